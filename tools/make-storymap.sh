@@ -1,24 +1,22 @@
 #!/usr/bin/env bash
 # Regenerates the story map: docs/storymap.dot from the content tables, and docs/storymap.svg from it.
-# Needs a configured build/ (tools/run-game.sh or run-tests.sh makes one) and Graphviz's dot.
+# Builds the map printer in the game's own build folder (build-game/) if needed; needs Graphviz's dot.
 # Works from any directory.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build"
+top="$root"
+source "$root/tools/script-lib.sh"
 
 if ! command -v dot >/dev/null 2>&1; then
   echo "make-storymap: 'dot' not found; install graphviz (apt-get install graphviz)" >&2
   exit 1
 fi
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" >/dev/null
-fi
-cmake --build "$build" --target qorvane-storymap >/dev/null
+build_preset game qorvane-storymap
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-"$build/tools/qorvane-storymap" >"$tmp/storymap.dot"
+"$(preset_dir game)/tools/qorvane-storymap" >"$tmp/storymap.dot"
 dot -Tsvg "$tmp/storymap.dot" >"$tmp/plain.svg"
 # The SVG says what it is right after its XML declaration (which must stay the first line).
 sed '1a <!-- Qorvane story map, drawn by tools/make-storymap.sh from docs/storymap.dot: do not edit. -->' \

@@ -4,7 +4,7 @@
 #   docs/screenshots/first-screen.png   section 1 as the game opens
 #   docs/screenshots/later-room.png     section 2 (Continue, slit the tape, peel the foil)
 #
-# Needs xvfb-run, xdotool and ImageMagick's import and convert; builds the game if needed.
+# Needs Xvfb, xdotool and ImageMagick's import and convert; builds the game (build-game/) if needed.
 # Works from any directory.
 set -euo pipefail
 
@@ -12,23 +12,22 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/docs/screenshots"
 
 if [[ "${1:-}" != "--in-xvfb" ]]; then
-  for tool in xvfb-run xdotool import convert; do
+  for tool in Xvfb xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "take-screenshots: '$tool' not found (apt-get install xvfb xauth xdotool imagemagick)" >&2
+      echo "take-screenshots: '$tool' not found (apt-get install xvfb xdotool imagemagick)" >&2
       exit 1
     fi
   done
-  if [[ ! -f "$root/build/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$root/build" >/dev/null
-  fi
-  cmake --build "$root/build" --target qorvane >/dev/null
+  top="$root"
+  source "$root/tools/script-lib.sh"
+  build_preset game qorvane
   mkdir -p "$out"
   # A private X server of our own: no window manager, so the window sits at (1,20) undecorated.
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --in-xvfb
+  exec "$root/tools/with-xvfb.sh" "$0" --in-xvfb
 fi
 
 cd "$root" # the game reads data/media/img/ from its working directory
-./build/qorvane >/dev/null &
+./build-game/qorvane >/dev/null &
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
 
