@@ -7,15 +7,28 @@
 #
 # The base root is `debootstrap --variant=minbase bookworm` from the archive that this machine's
 # own apt sources name, with this machine's apt sources and configuration copied in so that apt
-# inside it reaches the same archive. It is cached in $QORVANE_ROOT_CACHE (default
-# /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken. Each run
-# works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it again
-# however the run ends. The exit status is COMMAND's. Needs root.
+# inside it reaches the same archive (QORVANE_ROOT_ARCHIVE names another one). It is cached in
+# $QORVANE_ROOT_CACHE (default /var/cache/qorvane/fresh-root) and made again when it is older
+# than a week or broken. Each run works on its own copy, mounts /proc, /dev and /sys into it, and
+# unmounts and removes it again however the run ends. The exit status is COMMAND's. Needs root.
 set -euo pipefail
 
 cache="${QORVANE_ROOT_CACHE:-/var/cache/qorvane/fresh-root}"
 base="$cache/bookworm"
 max_age_days=7
+
+# A signal ends the script through `exit`, so the exit trap (unmount, remove) always runs.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+child=""
+stop_child() {
+  [[ -n $child ]] || return 0
+  pkill -TERM -P "$child" 2>/dev/null || true
+  kill -TERM "$child" 2>/dev/null || true
+  wait "$child" 2>/dev/null || true
+}
 
 say() { echo "fresh-root: $*" >&2; }
 die() {
@@ -93,11 +106,14 @@ make_base() {
   }
   local mirror log
   new="$cache/bookworm.new.$$" # global: the exit trap removes it
-  mirror=$(archive)
+  mirror="${QORVANE_ROOT_ARCHIVE:-$(archive)}"
   log="$cache/debootstrap.log"
-  trap 'remove_root "$new" || true' EXIT
+  trap 'stop_child; remove_root "$new" || true' EXIT
   say "debootstrap --variant=minbase bookworm from $mirror"
-  if ! debootstrap --variant=minbase bookworm "$new" "$mirror" >"$log" 2>&1; then
+  # In the background, so that a signal is handled at once rather than after debootstrap ends.
+  debootstrap --variant=minbase bookworm "$new" "$mirror" >"$log" 2>&1 &
+  child=$!
+  if ! wait "$child"; then
     tail -n 15 "$log" >&2
     die "debootstrap could not make the root from $mirror (see above; is the archive reachable?)"
   fi
@@ -116,6 +132,7 @@ make_base() {
   date -u +%FT%TZ >"$new/.qorvane-root"
   root_is_sound "$new" || die "the new root does not work (apt-get inside it fails)"
   mv "$new" "$base"
+  child=""
   trap - EXIT
 }
 
@@ -126,9 +143,6 @@ run_in_copy() {
   work=$(mktemp -d /var/tmp/qorvane-root.XXXXXX) # global: the exit trap removes it
   local root="$work/root"
   trap 'remove_root "$work"' EXIT
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
   cp -a --reflink=auto "$base" "$root"
   mkdir -p "$root/src"
   cp -a "$src/." "$root/src/"
