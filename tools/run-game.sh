@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in Release and starts it beside its data/.
+# Installs what is missing, builds the game in Release (in build-game/, a folder of its own) and
+# starts it beside its data/.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
+source tools/script-lib.sh
 
-tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target qorvane -j"$(nproc)" >/dev/null
+tools/install-deps.sh || { echo "run-game: the packages the game needs are not installed (see above)" >&2; exit 1; }
+build_preset game qorvane
 
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "qorvane: no X display (DISPLAY is not set); start it from a desktop session or under xvfb-run." >&2
   exit 1
 fi
-exec ./build/qorvane
+exec ./build-game/qorvane

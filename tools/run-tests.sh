@@ -1,57 +1,67 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs the whole test suite under Xvfb.
+# Installs what is missing, builds with warnings as errors and runs the whole test suite, each
+# stage on a private Xvfb server of its own.
+#
+# Stages: the suite (release preset); the suite again under ASan and UBSan with the leak canary
+# (asan preset); the picture-loader fuzzer (fuzz preset, clang); memcheck of the three endings.
+# Each stage says how long it took; the last line counts the suite's tests.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
+source tools/script-lib.sh
 
 tools/install-deps.sh --tests
 jobs="$(nproc)"
-xvfb=(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp")
-
-echo "== build (Release, warnings are errors)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQORVANE_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
-
-echo "== tests"
-"${xvfb[@]}" ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
-
-# Reliability stages: the suite again under ASan and UBSan, the picture-loader fuzzer built with
-# clang, and memcheck over scripted playthroughs to the three endings. Each says how long it took.
 rel=tests/reliability
 started=$SECONDS
 took() { echo "   ($((SECONDS - started)) s)"; started=$SECONDS; }
 
-echo "== sanitizers: build (ASan + UBSan, Debug, warnings are errors)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON >/dev/null
-cmake --build build-asan -j"$jobs"
+echo "== build (release preset: Release, warnings are errors)"
+build_preset release
+took
+
+echo "== tests"
+tools/with-xvfb.sh ctest --preset release -j"$jobs" | tee build/ctest.log
+took
+
+echo "== sanitizers: build (asan preset: ASan + UBSan, Debug, warnings are errors)"
+build_preset asan
 took
 
 asan_presses="${QORVANE_ASAN_SOAK_PRESSES:-3000}"
 echo "== sanitizers: tests (the soak scaled down to $asan_presses presses)"
-# Reports go to files, so one from any process (a forked child too) fails the stage. Leak
-# stacks are unwound in full: fontconfig has no frame pointers, and the suppressions name the
-# FLTK frame that sits below it.
+# Reports go to files, so one from any process (a forked child too) fails the stage.
 reports="$top/build-asan/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
+export LSAN_OPTIONS="suppressions=$top/$rel/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 failed=0
-ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=1:log_path=$reports/asan" \
-  LSAN_OPTIONS="suppressions=$top/$rel/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan" \
+ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:log_path=$reports/asan" \
   QORVANE_SOAK_PRESSES="$asan_presses" \
-  "${xvfb[@]}" ctest --test-dir build-asan --output-on-failure -j"$jobs" || failed=1
+  tools/with-xvfb.sh ctest --preset asan -j"$jobs" || failed=1
 if compgen -G "$reports/*" >/dev/null; then
   cat "$reports"/*
   echo "sanitizer reports above"
   failed=1
 fi
 [[ $failed -eq 0 ]] || exit 1
+
+# The suppressions must hide the toolkit's caches and nothing of ours: the canary loses exactly
+# one block of 77 bytes from a callback of FLTK's event loop, and that one leak must be reported.
+canary_log="$top/build-asan/leak-canary.log"
+ASAN_OPTIONS="detect_leaks=1" tools/with-xvfb.sh build-asan/$rel/leak_canary >"$canary_log" 2>&1 || true
+if ! grep -q 'SUMMARY: AddressSanitizer: 77 byte(s) leaked in 1 allocation(s)\.' "$canary_log" ||
+  ! grep -q 'leak_canary\.cpp' "$canary_log"; then
+  cat "$canary_log"
+  echo "the leak canary's one leak was not reported alone: the suppressions hide too much or too little"
+  exit 1
+fi
+echo "   leak canary: its 77-byte leak was reported, the toolkit's caches were not"
 took
 
 fuzz_seconds="${QORVANE_FUZZ_SECONDS:-60}"
-echo "== fuzz: build (clang: libFuzzer + ASan + UBSan; the whole tree, warnings are errors)"
-cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORVANE_FUZZ=ON -DQORVANE_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$jobs"
+echo "== fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan, the whole tree, warnings are errors)"
+build_preset fuzz
 took
 
 echo "== fuzz: picture loader for $fuzz_seconds s"
@@ -69,20 +79,17 @@ rm -rf "$scratch"
 grep -E '^Done [0-9]+ runs' build-fuzz/fuzz.log
 took
 
-echo "== memcheck: playthroughs to the three endings (Release build)"
-for ending in Room9 Room18 Room23; do
-  log="build/memcheck-$ending.log"
-  if ! "${xvfb[@]}" timeout 300 valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
-    --errors-for-leak-kinds=definite --track-origins=yes --num-callers=50 \
-    --suppressions=$rel/valgrind.supp build/$rel/playthrough_test \
-    --gtest_filter="Endings/PlaythroughTest.ClicksLeadToTheEnding/$ending" >"$log" 2>&1 ||
-    ! grep -q '^\[  PASSED  \] 1 test\.' "$log"; then
-    cat "$log"
-    echo "memcheck failed on the way to $ending"
-    exit 1
-  fi
-  grep -E 'ERROR SUMMARY' "$log" | sed "s/^==[0-9]*==/   $ending:/"
-done
+echo "== memcheck: playthroughs to the three endings (release preset, CTest's memcheck)"
+rm -f build/Testing/Temporary/MemoryChecker.*.log
+if ! tools/with-xvfb.sh ctest --test-dir build -T memcheck -R 'ClicksLeadToTheEnding' \
+  --overwrite MemoryCheckCommand="$(command -v valgrind)" \
+  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --track-origins=yes --num-callers=50" \
+  --overwrite MemoryCheckSuppressionFile="$top/$rel/valgrind.supp" >build/memcheck.log 2>&1; then
+  cat build/memcheck.log build/Testing/Temporary/MemoryChecker.*.log
+  echo "memcheck failed on the way to an ending"
+  exit 1
+fi
+grep -h 'ERROR SUMMARY' build/Testing/Temporary/MemoryChecker.*.log | sed 's/^==[0-9]*==/  /'
 took
 
 # One closing line for whoever reads the end of the log: the suite's count (every later stage

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Checks the README's promise: its two set-up commands, run as a new user would on a brand-new
+# minimal Debian 12 holding nothing but `git archive HEAD` of this repository. Needs root.
+#
+# The commands are read from the README itself (the first sh block: the game's, then the tests'),
+# so the README and this check cannot drift apart.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$top"
+
+mapfile -t commands < <(awk '/^```sh$/ { inside = 1; next } inside && /^```/ { exit }
+  inside { sub(/[ \t]*#.*$/, ""); if ($0 != "") print }' README.md)
+if [[ ${#commands[@]} -ne 2 ]]; then
+  echo "check-fresh-machine: the README's first sh block should hold exactly two commands, it holds ${#commands[@]}" >&2
+  exit 1
+fi
+echo "README commands: '${commands[0]}' and '${commands[1]}'"
+
+src=$(mktemp -d)
+trap 'rm -rf "$src"' EXIT
+git archive HEAD | tar -x -C "$src"
+tools/fresh-root.sh run "$src" bash tools/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"

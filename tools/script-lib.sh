@@ -1,0 +1,49 @@
+# Shared by the scripts in tools/: configuring and building a CMake preset with a readable failure.
+# Source it after setting `top` to the repository's top folder.
+
+# The build folder each preset in CMakePresets.json uses.
+preset_dir() {
+  case "$1" in
+  game) echo "$top/build-game" ;;
+  release) echo "$top/build" ;;
+  asan) echo "$top/build-asan" ;;
+  fuzz) echo "$top/build-fuzz" ;;
+  bench) echo "$top/build-bench" ;;
+  *) echo "unknown preset $1" >&2; return 1 ;;
+  esac
+}
+
+# A build folder copied or moved along with a checkout still names the old source folder, which
+# CMake refuses; such a folder is only a cache, so it is configured afresh.
+forget_foreign_cache() {
+  local dir="$1" home
+  [[ -f $dir/CMakeCache.txt ]] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$dir/CMakeCache.txt")
+  if [[ $(realpath -m "$home") != $(realpath -m "$top") ]]; then
+    echo "${0##*/}: $dir was configured for $home; configuring it afresh for this folder" >&2
+    rm -rf "$dir"
+  fi
+}
+
+# Configures and builds a preset (optionally only some targets). The tools' own output is kept in
+# a log and shown in full when a step fails, ending with one line that says which step it was.
+build_preset() {
+  local preset="$1" dir log
+  shift
+  dir=$(preset_dir "$preset")
+  forget_foreign_cache "$dir"
+  mkdir -p "$dir"
+  log="$dir/last-build.log"
+  if ! cmake --preset "$preset" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "${0##*/}: configuring the '$preset' build failed (CMake's output is above)" >&2
+    return 1
+  fi
+  local targets=()
+  [[ $# -gt 0 ]] && targets=(--target "$@")
+  if ! cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "${0##*/}: building the '$preset' build failed (the compiler's output is above)" >&2
+    return 1
+  fi
+}

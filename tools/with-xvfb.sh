@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs a command against a private Xvfb server of its own, stopped again when the command ends.
+#
+#   tools/with-xvfb.sh COMMAND...
+#
+# The server picks a free display number itself (-displayfd) and reports it only once it accepts
+# connections, so two runs side by side never race for one number and nothing starts too early.
+set -euo pipefail
+
+[[ $# -gt 0 ]] || { echo "usage: tools/with-xvfb.sh COMMAND..." >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
+
+dir=$(mktemp -d)
+server=""
+stop() {
+  if [[ -n $server ]]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+  2>"$dir/server.log" &
+server=$!
+for _ in $(seq 200); do
+  [[ -s $dir/display ]] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+number=$(tr -dc 0-9 <"$dir/display")
+if [[ -z $number ]]; then
+  cat "$dir/server.log" >&2
+  echo "with-xvfb: Xvfb did not start (its log is above)" >&2
+  exit 1
+fi
+status=0
+DISPLAY=":$number" "$@" || status=$?
+exit "$status"
