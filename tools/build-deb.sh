@@ -19,9 +19,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVANE_TESTS=OFF \
   -DQORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DQORVANE_DESKTOP_FULL_PATH=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}"
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2 # stdout carries only the path
 rm -rf "$build/deb"
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >&2)
 debs=("$build"/deb/qorvane_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || {
   echo "build-deb: cpack made no package in $build/deb" >&2
