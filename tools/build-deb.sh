@@ -5,7 +5,11 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-deb"
-"$root/tools/install-deps.sh" --package
+"$root/tools/install-deps.sh" --package >&2 # stdout carries only the package's path
+top="$root"
+# shellcheck source=tools/script-lib.sh
+source "$root/tools/script-lib.sh"
+forget_foreign_cache "$build"
 
 # Debian's own compiler and linker flags, with every hardening option; CMake does not read
 # CPPFLAGS.
@@ -19,7 +23,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVANE_TESTS=OFF \
   -DQORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DQORVANE_DESKTOP_FULL_PATH=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2 # stdout carries only the path
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2
 rm -rf "$build/deb"
 (cd "$build" && cpack -G DEB >&2)
 debs=("$build"/deb/qorvane_*.deb)
