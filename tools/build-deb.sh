@@ -3,12 +3,11 @@
 # Installs what is missing first. Works from any directory. JOBS sets the build's parallelism.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-deb"
-"$root/tools/install-deps.sh" --package >&2 # stdout carries only the package's path
-top="$root"
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$top/build-deb"
+"$top/tools/install-deps.sh" --package >&2 # stdout carries only the package's path
 # shellcheck source=tools/script-lib.sh
-source "$root/tools/script-lib.sh"
+source "$top/tools/script-lib.sh"
 forget_foreign_cache "$build"
 
 # Debian's own compiler and linker flags, with every hardening option; CMake does not read
@@ -19,7 +18,7 @@ cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 # A game's launcher goes in /usr/games, which the menu entry then names in full.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVANE_TESTS=OFF \
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVANE_TESTS=OFF \
   -DQORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DQORVANE_DESKTOP_FULL_PATH=ON >/dev/null
