@@ -5,6 +5,8 @@
 #   share/qorvane/Qorvane_Readme.pdf the manual the Instructions button opens
 #   share/qorvane/data/media/img/    the nine illustrations
 #   share/applications/qorvane.desktop, share/icons/hicolor/*/apps/qorvane.{png,svg}
+#   share/metainfo/org.example.qorvane.Qorvane.metainfo.xml   what software centres show
+#   share/man/man6/qorvane.6.gz, share/doc/qorvane/{copyright,changelog.gz}
 #
 # The launcher finds the rest through paths relative to itself, so the prefix can be moved.
 include(GNUInstallDirs)
@@ -36,11 +38,44 @@ list(TRANSFORM QORVANE_PLATES APPEND .jpg)
 install(FILES ${QORVANE_PLATES} DESTINATION ${QORVANE_INSTALL_SHARE}/data/media/img)
 install(FILES ${PROJECT_SOURCE_DIR}/Qorvane_Readme.pdf DESTINATION ${QORVANE_INSTALL_SHARE})
 
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/qorvane.desktop
+# The menu entry runs the launcher through PATH, unless the launcher goes where PATH may not
+# reach, as /usr/games in the Debian package: then by its full path.
+option(QORVANE_DESKTOP_FULL_PATH "The menu entry names the launcher by its full installed path" OFF)
+if(QORVANE_DESKTOP_FULL_PATH)
+  set(QORVANE_DESKTOP_EXEC "${CMAKE_INSTALL_FULL_BINDIR}/qorvane")
+else()
+  set(QORVANE_DESKTOP_EXEC qorvane)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/packaging/qorvane.desktop.in
+               ${PROJECT_BINARY_DIR}/packaging/qorvane.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/qorvane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/hicolor/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         FILES_MATCHING PATTERN "qorvane.png" PATTERN "qorvane.svg")
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.qorvane.Qorvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The man page and the change log go in compressed, without a time stamp in the gzip header, so
+# the same sources always give the same files.
+set(QORVANE_GZIPPED)
+foreach(pair "docs/qorvane.6|qorvane.6.gz" "packaging/changelog|changelog.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 gzipped)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/packaging/${gzipped}
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/${source}
+            ${PROJECT_BINARY_DIR}/packaging/${gzipped}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    VERBATIM)
+  list(APPEND QORVANE_GZIPPED ${PROJECT_BINARY_DIR}/packaging/${gzipped})
+endforeach()
+add_custom_target(qorvane-gzipped-docs ALL DEPENDS ${QORVANE_GZIPPED})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/qorvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The install test runs this cmake on the build folder.
 if(TARGET install_test)

@@ -108,15 +108,20 @@ TEST(InstallTest, PutsTheGameItsDataTheMenuEntryAndTheIconsInThePrefix) {
       << "the manual goes beside data/, where the Instructions button opens it";
 
   const std::string entry = FileText(prefix / "share/applications/qorvane.desktop");
-  for (const char *line :
-       {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Qorvane\n", "\nExec=qorvane\n",
-        "\nIcon=qorvane\n", "\nTerminal=false\n", "\nCategories=Game;AdventureGame;\n"})
+  for (const char *line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Qorvane\n",
+                           "\nExec=qorvane\n", "\nIcon=qorvane\n", "\nTerminal=false\n",
+                           "\nCategories=Game;AdventureGame;\n", "\nStartupWMClass=qorvane\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << "the menu entry lacks " << line;
 
   const fs::path icons = prefix / "share/icons/hicolor";
   for (const char *size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
     EXPECT_TRUE(fs::is_regular_file(icons / size / "apps/qorvane.png")) << size;
   EXPECT_TRUE(fs::is_regular_file(icons / "scalable/apps/qorvane.svg"));
+
+  for (const char *file :
+       {"share/metainfo/org.example.qorvane.Qorvane.metainfo.xml", "share/man/man6/qorvane.6.gz",
+        "share/doc/qorvane/copyright", "share/doc/qorvane/changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 }
 
 // The launcher run the ways a desktop runs it: from the bin folder of a prefix that was moved
@@ -162,6 +167,37 @@ TEST(InstallTest, TheLauncherStartsTheGameInItsDataFolderFromAnywhere) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(game.ReadAll(), "") << "nothing is printed when every picture loads";
+  }
+}
+
+// With part of the installation gone, the launcher says what is missing in one line of its own
+// (not a shell error) and exits with status 1 instead of starting a game that cannot work.
+TEST(InstallTest, TheLauncherNamesAMissingPartInOneLine) {
+  const struct {
+    const char *remove; // under the prefix
+    const char *named;  // what the line must speak of
+  } cases[] = {
+      {"share/qorvane", "data folder"},
+      {"libexec/qorvane/qorvane", "game program"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.remove);
+    qtest::TTempDir tmp;
+    const fs::path prefix = fs::path(tmp.Path()) / "a prefix";
+    ASSERT_EQ(Install(prefix.string()), "");
+    fs::remove_all(prefix / c.remove);
+
+    TChild launcher({(prefix / "bin/qorvane").string()}, tmp.Path(), true);
+    ASSERT_TRUE(launcher.Started());
+    const std::string said = launcher.ReadAll();
+    const int status = launcher.WaitExit(10.0);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_EQ(said.rfind("qorvane: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_NE(said.find((prefix / c.remove).string()), std::string::npos)
+        << "the line names the missing path: " << said;
   }
 }
 

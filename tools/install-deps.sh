@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the game, and with an option for its tests or
-# benchmarks as well.
+# Installs the Debian packages that are missing for the game, and with an option for its tests,
+# benchmarks or Debian package (build and checks) as well.
 #
-#   tools/install-deps.sh [--tests] [--bench]
+#   tools/install-deps.sh [--tests] [--bench] [--package]
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libfltk1.3-dev libjpeg-dev libfontconfig-dev fonts-dejavu-core)
@@ -10,8 +10,9 @@ for option in "$@"; do
   case "$option" in
   --tests) packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-14-dev valgrind) ;;
   --bench) packages+=(libx11-dev xvfb) ;;
+  --package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
   *)
-    echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench])" >&2
+    echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package])" >&2
     exit 2
     ;;
   esac

@@ -22,6 +22,7 @@
 #include "story/story_mgr.h"
 #include "window/desktop_opener.h"
 #include "window/image_loader.h"
+#include "window/window_identity.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"
@@ -175,7 +176,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
   InstructionBtn = new TGameButton(W / 2 + 4 + half, H / 2 + 244, half, kBtnH, "Instructions");
 
   mainWindow->end();
-  mainWindow->show();
+  ShowGameWindow(mainWindow);
   Fl::focus(mainWindow);
   return 0;
 }
@@ -205,7 +206,7 @@ int32_t TWindowMgr::Open_Window_Main_PureText() {
     SubmitBtn->labelsize(fontSize);
   }
   mainWindow->end();
-  mainWindow->show();
+  ShowGameWindow(mainWindow);
   Fl::focus(mainWindow);
   UserInputText->take_focus();
   return 0;
