@@ -59,7 +59,7 @@ inline constexpr char kRoomText06[] =
 // Section 7 (about 484 characters): losing: the reset switch's wires are cut
 inline constexpr char kRoomText07[] =
     R"~(  You choose the red pair. The reset switch is the one most likely to be tied to the timer, you reason; cut it off from the board, and nothing can tell the clock to run down. You close the cutters, and the wires part with a tiny snap. For the length of one breath the red numbers hold still.
-  Then, all at once, the display reads 0:00. The board reads a broken reset line as an order to finish the count at once. You have about half a second to admire the logic of it.
+  Then, without a flicker of warning, the display reads 0:00. The board reads a broken reset line as an order to finish the count at once. You have about half a second to admire the logic of it.
 )~";
 
 // Section 8 (about 981 characters): a closer look at the battery pack and its wires; a little over
@@ -110,7 +110,7 @@ inline constexpr char kRoomText12[] =
 // fires
 inline constexpr char kRoomText13[] =
     R"~(  There is no time to trace a dozen wires one by one. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
-  The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells ringing on below you. The clock is dead. The bomb is dead. You have done it, and your hands only start to shake now that it is over.
+  The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells, still ringing through the building. The clock is dead. The bomb is dead. You have done it, and your hands only start to shake now that it is over.
   Then, from deep between the gray blocks, a new light shows. It is small and amber, and it was not there before. You pry two blocks apart with shaking fingers and find a second battery, flat as a playing card, tucked beneath the explosive and wired to its own little switch. The builder expected someone to go for the obvious pack. The second battery was simply waiting for the first one to die.
   Its switch closes while you are still looking at it.
 )~";
@@ -124,7 +124,7 @@ inline constexpr char kRoomText14[] =
 // Section 15 (about 485 characters): losing: the on/off switch's wires are cut
 inline constexpr char kRoomText15[] =
     R"~(  You take the yellow pair. Cut the on/off line and the board can be switched neither on nor off; it will simply sit there, frozen, or so you tell yourself. You set the cutters and squeeze, and even through the ringing of the bells you hear the snap.
-  The board is not frozen. The display flickers between numbers and dashes, as if it cannot decide what it has been told, and then it decides. The transmitter's green light blinks once, in answer, and the floor comes up to meet you.
+  The board is not frozen. The display flickers between numbers and dashes, as if it cannot decide what it has been told, and then it decides. The transmitter's green light blinks once as it sends its last word, and the floor comes up to meet you.
 )~";
 
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
@@ -186,7 +186,7 @@ inline constexpr char kRoomText21[] =
 inline constexpr char kRoomText22[] =
     R"~(  The bulb in the corridor is too weak to work by, and the kitchen table has a good lamp over it. You slide your palms under the box, brace your knees and lift.
   It is heavier than you expected, and for a heartbeat it rises cleanly. Then, from somewhere in its base, comes a second click, sharper than the first. You know that sound from training films, and you know what it means: the box was sitting on its own trigger, and lifting it was the one move its builder counted on.
-  You have time to understand exactly what you have done, and no time to set it down again. The corridor fills with white, and the door, the walls and the night go with it.
+  You have time to understand exactly what you have done, and no time to set it down again. The box leaves your hands by itself, and takes the door, the walls and the night with it.
 )~";
 
 // Section 23 (about 1032 characters): ending: a jammed fire door delays the player, who dies as the
@@ -227,7 +227,7 @@ inline constexpr char kRoomText26[] =
 
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
 inline constexpr char kRoomText27[] =
-    R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap, and through the open top you see it: a flat steel leaf in the floor of the box, sprung up against its contact now that nothing presses it down.
+    R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap, and you know the sound: a spring leaf in the floor of the box, pressed flat until now by the charge above it, has leapt up against its contact.
   The builder thought of this too. Anyone who could not disarm the thing would try to carry it away, and the first inch of carrying closes the circuit.
   The stairs, the park, the steel dumpsters: none of it will happen now. You are still holding the box when the light comes.
 )~";
