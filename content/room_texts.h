@@ -74,7 +74,7 @@ inline constexpr char kRoomText08[] =
 // stay silent
 inline constexpr char kRoomText09[] =
     R"~(  The last flight, the hall, the front doors: they swing open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats. You stop among them, gasping, and turn to look up at the fifth floor.
-  The building goes before you have caught your breath.
+  You are still looking up when the building goes.
   Your windows burst outward in a fan of orange, and a heartbeat later the sound punches across the park and knocks you to your knees on the wet grass. Brick and glass shower the street. Smoke rolls up into the dawn, thick and black, and behind you someone is crying and someone else is laughing the helpless laugh of people who cannot believe they are alive.
   You get to your feet and turn to look at the city. East over the rooftops, north toward the towers, south toward the river. You wait for the other glows to rise, for the far-off thud of the others answering.
   Nothing. The city lies quiet under the paling sky, its streetlights going out one by one.
@@ -153,7 +153,7 @@ inline constexpr char kRoomText17[] =
 // that the other bombs went off
 inline constexpr char kRoomText18[] =
     R"~(  The fire door at the foot of the stairs, the one the janitor keeps threatening to chain shut, bursts open under your shoulder, and you are out in the cold street, running for the park where your neighbors stand in their coats and slippers. Someone shouts your name across the grass. You do not stop until you reach the trees.
-  Behind you the building jumps. There is no other word for it. The fifth floor spits out its windows in a sheet of orange, and a moment later the sound arrives, a blow in the chest that knocks the breath out of you and sets every car alarm on the block wailing. Glass rains down onto the sidewalk where you stood half a minute ago. Bricks follow it. Black smoke climbs over the roof.
+  Behind you the building jumps. There is no other word for it. The fifth floor spits out its windows in a sheet of orange, and a moment later the sound arrives, a blow in the chest that knocks the breath out of you and sets every car alarm on the block wailing. Glass rains down onto the sidewalk you crossed a few seconds ago. Bricks follow it. Black smoke climbs over the roof.
   You are alive. Your neighbors are alive. For a few seconds that is all there is, and it feels like more than enough.
   Then Mrs. Okafor touches your arm and points, not at your building, but past it, over the rooftops to the east. A glow is rising there, low and red against the clouds. Beyond it, to the north, a second. A third blooms down by the river as you watch, and the sound of it rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
   Your phone buzzes in your pocket. Then again. Then it does not stop. You do not need to answer it to know what the duty officer will say. The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
