@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <queue>
@@ -232,6 +233,64 @@ TEST(ContentTest, TextsFollowTheBooksConventions) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   EXPECT_EQ(std::string(content::kRedBookText).substr(0, 3), "\n  ");
   EXPECT_EQ(std::string(content::kWiseManText).substr(0, 3), "\n  ");
+}
+
+// Words of a text, lower case, punctuation dropped.
+std::vector<std::string> Words(const std::string &text) {
+  std::vector<std::string> out(1);
+  for (char ch : text) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '\'' || ch == ':' || ch == '/')
+      out.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    else if (!out.back().empty())
+      out.emplace_back();
+  }
+  if (out.back().empty())
+    out.pop_back();
+  return out;
+}
+
+TEST(ContentTest, NoPassageIsToldTwice) {
+  // A reader on a second or third path meets every room again: six words in a row that two rooms
+  // share are a repeated passage. The question asked before the reader's luck is tested may stay
+  // the same in every room that asks it, and room 24 quotes the letter's threat on purpose.
+  const std::string question =
+      "Be honest: how many times have you had to restart this story before reaching this page?";
+  const std::set<std::string> quoted = {"will not get your five minutes",
+                                        "you will not get your five"};
+  std::map<std::string, int> firstRoom;
+  for (const auto &r : kRoomTable) {
+    std::string text = r.desc;
+    if (size_t at = text.find(question); at != std::string::npos)
+      text.erase(at, question.size());
+    const std::vector<std::string> w = Words(text);
+    std::set<std::string> own;
+    for (size_t i = 0; i + 6 <= w.size(); ++i) {
+      std::string run = w[i];
+      for (size_t k = 1; k < 6; ++k)
+        run += " " + w[i + k];
+      own.insert(run);
+    }
+    for (const std::string &run : own) {
+      auto [it, fresh] = firstRoom.emplace(run, r.id);
+      if (!fresh && !quoted.count(run))
+        ADD_FAILURE() << "rooms " << it->second << " and " << r.id << " share \"" << run << "\"";
+    }
+  }
+}
+
+TEST(ContentTest, OneSpellingThroughout) {
+  // The book is written in American English; these are the British forms it once mixed in.
+  std::vector<std::string> texts;
+  for (const auto &r : kRoomTable)
+    texts.push_back(r.desc);
+  for (const auto &c : kChoiceTable)
+    texts.push_back(c.desc);
+  texts.push_back(content::kStoryIntro);
+  for (const std::string &t : texts)
+    for (const std::string &british : Words(t))
+      for (const char *word : {"neighbour", "neighbours", "colour", "coloured", "humour", "grey",
+                               "pavement", "torch", "aerial", "towards", "licence"})
+        EXPECT_NE(british, word) << t.substr(0, 60);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the player's manual, docs/readme.ms, to Qorvane_Readme.pdf at the
 # top of the source tree (the file the game's Instructions button opens).
-# Needs groff (with gropdf) and the URW fonts that Debian's ghostscript brings;
-# gs itself, when present, shrinks the result.
+# Needs groff (with gropdf), the URW fonts that Debian's ghostscript brings,
+# pdfinfo and img2pdf for the window figure (docs/screenshots/window-parts.png,
+# made by tools/make-manual-figure.sh); gs itself, when present, shrinks the
+# result.
 # Works from any directory.
 set -euo pipefail
 
@@ -10,12 +12,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 src="$root/docs/readme.ms"
 out="$root/Qorvane_Readme.pdf"
 
-for tool in groff gropdf tbl; do
+for tool in groff gropdf tbl pdfinfo img2pdf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "build-readme: '$tool' not found; install groff (apt-get install groff)" >&2
+    echo "build-readme: '$tool' not found (apt-get install groff poppler-utils img2pdf)" >&2
     exit 1
   fi
 done
+figure_png="$root/docs/screenshots/window-parts.png"
+if [[ ! -f "$figure_png" ]]; then
+  echo "build-readme: $figure_png is missing; tools/make-manual-figure.sh makes it" >&2
+  exit 1
+fi
 
 # A fixed date keeps the PDF byte for byte the same from one build to the
 # next, unless the caller sets one: the date of the manual's last commit, or
@@ -31,13 +38,21 @@ export SOURCE_DATE_EPOCH
 tmp="$(mktemp "$root/.Qorvane_Readme.XXXXXX.pdf")"
 trap 'rm -f "$tmp"' EXIT
 
+# The window figure goes in as a PDF page (gropdf places only PDF pictures);
+# img2pdf wraps the PNG without re-encoding it.
+figdir="$(mktemp -d)"
+warnings="$(mktemp)"
+trap 'rm -f "$tmp" "$warnings"; rm -rf "$figdir"' EXIT
+img2pdf --nodate -o "$figdir/window-parts.pdf" "$figure_png"
+
 # -t: tables; -ms -mpdf: ms with PDF bookmarks, links and document info;
 # -ww: all warnings, treated as errors; A4 paper; -P-e embeds every font so
-# the manual looks the same everywhere.
-warnings="$(mktemp)"
-trap 'rm -f "$tmp" "$warnings"' EXIT
-groff -Kutf8 -t -ms -mpdf -ww -dpaper=a4 -Tpdf -P-pa4 -P-e "$src" >"$tmp" 2>"$warnings"
-if [[ -s "$warnings" ]]; then
+# the manual looks the same everywhere; -U lets .PDFPIC ask pdfinfo for the
+# figure's size.
+status=0
+groff -U -Kutf8 -t -ms -mpdf -ww -dpaper=a4 -Tpdf -P-pa4 -P-e \
+  -dfigure="$figdir/window-parts.pdf" "$src" >"$tmp" 2>"$warnings" || status=$?
+if [[ -s "$warnings" || $status -ne 0 ]]; then
   cat "$warnings" >&2
   echo "build-readme: groff reported problems in $src" >&2
   exit 1
@@ -53,7 +68,7 @@ fi
 # file identifier that gs computes.)
 if command -v gs >/dev/null 2>&1; then
   small="$(mktemp "$root/.Qorvane_Readme.XXXXXX.pdf")"
-  trap 'rm -f "$tmp" "$warnings" "$small"' EXIT
+  trap 'rm -f "$tmp" "$warnings" "$small"; rm -rf "$figdir"' EXIT
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompatibilityLevel=1.5 \
     -dSubsetFonts=true -dEmbedAllFonts=true -dAutoRotatePages=/None \
     -sOutputFile=- "$tmp" >"$small"

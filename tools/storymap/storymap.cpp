@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/endings.h"
 #include "content/tables.h"
 
 namespace {
@@ -65,28 +66,70 @@ std::string Quoted(const char *text) {
   return out + '"';
 }
 
+const content::TEndingRow *EndingRow(int room) {
+  for (const content::TEndingRow &e : content::kEndingTable)
+    if (e.room == room)
+      return &e;
+  return nullptr;
+}
+
 std::string Role(const TRoomRow &r) {
   if (r.id == kStartRoom)
     return "start";
-  if (IsEnding(r))
-    return "ending";
+  if (IsEnding(r)) {
+    const content::TEndingRow *e = EndingRow(r.id);
+    return e ? std::string("ending: ") + e->summary : "ending";
+  }
   if (IsLosing(r))
-    return "lost, restart";
+    return "lost";
   int n = ChoicesIn(r.id);
   return n == 1 ? "read on" : std::to_string(n) + " choices";
 }
 
 void PrintRoom(const TRoomRow &r) {
   std::string style;
-  if (r.id == kStartRoom)
+  if (r.id == kStartRoom) {
     style = ", style=\"filled,bold\", penwidth=2.5, fillcolor=\"#bfe3b4\"";
-  else if (IsEnding(r))
-    style = ", style=\"filled,bold\", penwidth=2, fillcolor=\"#f7d57a\"";
-  else if (IsLosing(r))
+  } else if (IsEnding(r)) {
+    const content::TEndingRow *e = EndingRow(r.id);
+    if (e && e->outcome == content::TOutcome::kDied)
+      style = ", shape=doubleoctagon, style=filled, penwidth=2, fillcolor=\"#5a5a66\", "
+              "fontcolor=white, color=\"#9a4a4a\"";
+    else
+      style = ", style=\"filled,bold\", penwidth=2, fillcolor=\"#f7d57a\"";
+  } else if (IsLosing(r)) {
     style = ", style=filled, fillcolor=\"#f3bcbc\", color=\"#9a4a4a\"";
+  }
   std::string label = std::string(r.name) + "\\n" + Role(r);
   std::printf("  s%u [label=\"%s\"%s];\n", static_cast<unsigned>(r.id), label.c_str(),
               style.c_str());
+}
+
+// The words of a choice as an edge label: the part before a colon when there is one (the restart
+// questions put the count there), cut at a word near 48 characters, then wrapped into short lines.
+std::string EdgeWords(const char *desc) {
+  std::string words = desc;
+  const std::size_t colon = words.find(": ");
+  if (colon != std::string::npos)
+    words.resize(colon);
+  constexpr std::size_t kMax = 48, kLine = 22;
+  if (words.size() > kMax) {
+    std::size_t cut = words.rfind(' ', kMax);
+    words = words.substr(0, cut == std::string::npos ? kMax : cut) + "...";
+  }
+  std::string out;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ' ' && i - lineStart >= kLine) {
+      out += "\\n";
+      lineStart = i + 1;
+      continue;
+    }
+    if (words[i] == '"' || words[i] == '\\')
+      out += '\\';
+    out += words[i];
+  }
+  return out;
 }
 
 } // namespace
@@ -102,8 +145,10 @@ int main() {
       "// Qorvane story map, made by tools/storymap from the room and choice tables: do not "
       "edit.\n");
   std::printf("digraph qorvane {\n");
-  std::printf("  graph [label=\"Qorvane: %zu sections, %zu choices\\ngreen: the start, gold: the "
-              "endings, red: lost, back to the start (dashed)\", labelloc=t, fontsize=16, "
+  std::printf("  graph [label=\"Qorvane: %zu sections, %zu choices\\ngreen: the start; gold: the "
+              "endings you "
+              "live through; dark: the ending you do not; red: lost, &#8634; restarts at Section "
+              "1\", labelloc=t, fontsize=16, "
               "fontname=\"DejaVu Sans\", rankdir=TB, nodesep=0.3, ranksep=0.55];\n",
               kRoomCount, kChoiceCount);
   std::printf("  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=11];\n");
@@ -125,11 +170,22 @@ int main() {
                    static_cast<unsigned>(c.id), dir.name, static_cast<unsigned>(c.roomNum));
       return 1;
     }
-    // Restarts are drawn faint, so the way through the story stands out.
-    const char *style =
-        IsLosing(*from) ? ", style=dashed, color=\"#a0a0a0\", fontcolor=\"#808080\"" : "";
-    std::printf("  s%u -> s%d [label=\"%s\", tooltip=%s%s];\n", static_cast<unsigned>(c.roomNum),
-                to, dir.name, Quoted(c.desc).c_str(), style);
+    if (IsLosing(*from)) {
+      // A restart leads back to Section 1; a mark beside the losing room stands for it, so no
+      // edge crosses the whole map.
+      std::printf("  r%u [label=\"&#8634;\", shape=circle, width=0.3, fixedsize=true, fontsize=12, "
+                  "color=\"#9a4a4a\", fontcolor=\"#9a4a4a\", tooltip=%s];\n",
+                  static_cast<unsigned>(c.roomNum), Quoted(c.desc).c_str());
+      std::printf("  s%u -> r%u [arrowsize=0.5, minlen=1, color=\"#9a4a4a\", "
+                  "fontcolor=\"#9a4a4a\", tooltip=%s];\n",
+                  static_cast<unsigned>(c.roomNum), static_cast<unsigned>(c.roomNum),
+                  Quoted(c.desc).c_str());
+      std::printf("  { rank=same; s%u; r%u; }\n", static_cast<unsigned>(c.roomNum),
+                  static_cast<unsigned>(c.roomNum));
+      continue;
+    }
+    std::printf("  s%u -> s%d [label=\"%s\", tooltip=%s];\n", static_cast<unsigned>(c.roomNum), to,
+                EdgeWords(c.desc).c_str(), Quoted(c.desc).c_str());
   }
   std::printf("}\n");
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -1,0 +1,86 @@
+// The illustrations as files: each plate a room names is a baseline JPEG of the panel's size, small
+// enough to load whole, and the icon is drawn at every size it is installed at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/tables.h"
+#include "window/image_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxPlateBytes = 80 * 1024;
+
+std::vector<uint8_t> ReadAll(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The start-of-frame marker of a JPEG (0xC0 baseline, 0xC2 progressive, ...), or 0 if none is found
+// before the data runs out or stops looking like a marker segment.
+int FrameMarker(const std::vector<uint8_t> &b) {
+  std::size_t i = 2;
+  while (i + 4 <= b.size() && b[i] == 0xFF) {
+    const uint8_t m = b[i + 1];
+    if (m == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)
+      return m;
+    i += 2 + ((static_cast<std::size_t>(b[i + 2]) << 8) | b[i + 3]);
+  }
+  return 0;
+}
+
+} // namespace
+
+TEST(ContentPictures, EveryPlateIsABaselineJpegOfThePanelSize) {
+  std::set<std::string> plates;
+  for (const auto &r : content::kRoomTable)
+    plates.insert(r.imgFn);
+  EXPECT_EQ(plates.size(), 9u) << "the book has nine plates";
+
+  for (const std::string &rel : plates) {
+    SCOPED_TRACE(rel);
+    const fs::path path = fs::path(QORVANE_SOURCE_DIR) / rel;
+    ASSERT_TRUE(fs::is_regular_file(path));
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    EXPECT_LT(bytes.size(), kMaxPlateBytes);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xD8) << "not a JPEG";
+    EXPECT_EQ(FrameMarker(bytes), 0xC0) << "not a baseline JPEG";
+    picture::TRgb img;
+    ASSERT_TRUE(picture::DecodeJpegFile(path.string(), img));
+    EXPECT_EQ(img.w, 384);
+    EXPECT_EQ(img.h, 264);
+  }
+}
+
+TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
+  const fs::path icons = fs::path(QORVANE_SOURCE_DIR) / "data/icons/hicolor";
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::vector<uint8_t> png =
+        ReadAll(icons / (std::to_string(size) + "x" + std::to_string(size)) / "apps/qorvane.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // IHDR follows the signature: width and height, big-endian, at bytes 16 and 20.
+    auto be32 = [&](std::size_t at) {
+      return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+    };
+    EXPECT_EQ(be32(16), size);
+    EXPECT_EQ(be32(20), size);
+  }
+  EXPECT_EQ(ReadAll(icons / "scalable/apps/qorvane.svg"),
+            ReadAll(fs::path(QORVANE_SOURCE_DIR) / "art/qorvane-icon.svg"))
+      << "the scalable icon is its source, copied by tools/render-art.sh";
+}
