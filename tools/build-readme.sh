@@ -3,7 +3,7 @@
 # top of the source tree (the file the game's Instructions button opens).
 # Needs groff (with gropdf), the URW fonts that Debian's ghostscript brings,
 # pdfinfo and img2pdf for the window figure (docs/screenshots/window-parts.png,
-# made by tools/make-manual-figure.sh); gs itself, when present, shrinks the
+# made by tools/take-screenshots.sh); gs itself, when present, shrinks the
 # result.
 # Works from any directory.
 set -euo pipefail
@@ -20,7 +20,7 @@ for tool in groff gropdf tbl pdfinfo img2pdf; do
 done
 figure_png="$root/docs/screenshots/window-parts.png"
 if [[ ! -f "$figure_png" ]]; then
-  echo "build-readme: $figure_png is missing; tools/make-manual-figure.sh makes it" >&2
+  echo "build-readme: $figure_png is missing; tools/take-screenshots.sh makes it" >&2
   exit 1
 fi
 

@@ -3,6 +3,8 @@
 #
 #   docs/screenshots/first-screen.png   section 1 as the game opens
 #   docs/screenshots/later-room.png     section 2 (Continue, slit the tape, peel the foil)
+#   docs/screenshots/window-parts.png   the same screen with the window's parts framed and named,
+#                                       for the manual
 #
 # Needs Xvfb, xdotool and ImageMagick's import and convert; builds the game (build-game/) if needed.
 # Works from any directory.
@@ -67,3 +69,18 @@ choose 1 # section 17: slit the tape along the top of the box
 choose 4 # section 25: peel the silver foil away from the panel
 park
 shoot later-room.png
+
+# The manual's figure: each part framed in its colour, with its name on a tag of the same colour.
+draw=(-font DejaVu-Sans-Bold -pointsize 16)
+part() { # x0 y0 x1 y1 colour tag-x tag-y name
+  draw+=(-fill none -stroke "$5" -strokewidth 4 -draw "rectangle $1,$2 $3,$4")
+  draw+=(-stroke none -fill "$5" -draw "roundrectangle $6,$7 $(($6 + ${#8} * 10 + 16)),$(($7 + 26)) 6,6")
+  draw+=(-fill white -annotate "+$(($6 + 8))+$(($7 + 19))" "$8")
+}
+part 3 3 398 597 '#c0392b' 120 286 '1 Story pane'
+part 405 5 787 267 '#1f6fb2' 520 123 '2 Illustration'
+part 405 303 787 452 '#1e8449' 500 466 '3 Choice buttons'
+part 405 543 595 571 '#7d3c98' 408 507 '4 Web site'
+part 597 543 787 571 '#b9770e' 612 507 '5 Instructions'
+convert "$out/later-room.png" "${draw[@]}" -alpha off -strip "$out/window-parts.png"
+echo "take-screenshots: wrote docs/screenshots/window-parts.png"
