@@ -120,6 +120,14 @@ public:
     default: return Fl_Text_Display::handle(event);
     }
   }
+  // FLTK's scroll counts lines through the whole text even when nothing moves: with a long
+  // story that would make every append cost in proportion to everything shown.
+  void ShowFirstLine() {
+    if (insert_position() != 0)
+      insert_position(0);
+    if (mTopLineNum != 1 || mTopLineNumHint != 1 || mHorizOffset != 0 || mHorizOffsetHint != 0)
+      scroll(1, 0);
+  }
 };
 
 // True when fontconfig really has this family (it silently substitutes otherwise).
@@ -235,9 +243,8 @@ int32_t TWindowMgr::Open_Window_Main_PureText() {
 
 void TWindowMgr::ShowTopOfStory() {
   storyBuffer_->unselect();
-  storyText->insert_position(0);
   // Replacing or appending text keeps the old scroll position: go back to the first line.
-  storyText->scroll(1, 0);
+  static_cast<TStoryPane *>(storyText)->ShowFirstLine();
 }
 
 // Like the buffer, a held text ends at its first NUL.
