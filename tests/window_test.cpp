@@ -189,22 +189,39 @@ TEST_F(WindowTest, ShrinkingAveragesInsteadOfAliasing) {
   }
 }
 
+// Peak address space of the process: a large allocation shows here even before it is touched.
+long VmPeakKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmPeak:", 0) == 0)
+      return std::stol(line.substr(7));
+  return -1;
+}
+
 long MaxRssKb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
 }
 
-// A valid 16x16 JPEG whose frame header is patched to claim another size.
-std::string JpegClaimingSize(const std::string &dir, int w, int h) {
+std::string WriteScans(const std::string &path, int scans);
+
+// A valid JPEG (baseline 16x16, or progressive 96x64) whose frame header is patched to claim
+// another size; each claim has a file of its own.
+std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progressive = false) {
+  std::string path = dir + "/claim-" + std::to_string(w) + "x" + std::to_string(h) +
+                     (progressive ? "-progressive.jpg" : ".jpg");
   gCardW = gCardH = 16;
-  std::string path = dir + "/claim.jpg";
-  WriteJpeg(path, 16, 16, Card);
+  if (progressive)
+    WriteScans(path, 10);
+  else
+    WriteJpeg(path, 16, 16, Card);
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const unsigned char frame = progressive ? 0xC2 : 0xC0;
   for (size_t i = 0; i + 8 < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) == 0xFF &&
-        static_cast<unsigned char>(bytes[i + 1]) == 0xC0) {
+        static_cast<unsigned char>(bytes[i + 1]) == frame) {
       bytes[i + 5] = static_cast<char>(h >> 8);
       bytes[i + 6] = static_cast<char>(h & 0xFF);
       bytes[i + 7] = static_cast<char>(w >> 8);
@@ -321,6 +338,9 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
       {"claims 20000x20000", JpegClaimingSize(dir.Path(), 20000, 20000)},
       {"side over 8192", JpegClaimingSize(dir.Path(), 8193, 16)},
       {"claims 5000x5000", JpegClaimingSize(dir.Path(), 5000, 5000)},
+      // Its coefficients alone would need 1.2 GB: libjpeg must refuse before allocating them.
+      {"progressive, claims 20000x20000", JpegClaimingSize(dir.Path(), 20000, 20000, true)},
+      {"progressive, claims 6000x4000", JpegClaimingSize(dir.Path(), 6000, 4000, true)},
       {"zero width", JpegClaimingSize(dir.Path(), 0, 16)},
   };
   // Root reads any file, so the unreadable one only shows its point for other users.
@@ -336,7 +356,7 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
   Fl_Image *shown = WindowMgr->StoryImgPanel->image();
   ASSERT_NE(shown, nullptr);
   const std::vector<unsigned char> before = ReadWindowPixels(404, 4, 384, 264);
-  const long rssBefore = MaxRssKb();
+  const long rssBefore = MaxRssKb(), peakBefore = VmPeakKb();
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string out;
@@ -355,6 +375,7 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
   EXPECT_EQ(ReadWindowPixels(404, 4, 384, 264), before);
   EXPECT_LT(MaxRssKb() - rssBefore, 64 * 1024) << "a hostile header must not allocate much";
   EXPECT_LT(MaxRssKb(), 200 * 1024) << "peak memory of the whole process";
+  EXPECT_LT(VmPeakKb() - peakBefore, 512 * 1024) << "a claimed size was allocated, if untouched";
   close(sockFd);
 
   // With the fallback picture present only the first line is printed.
