@@ -2,8 +2,12 @@
 #include "app/app.h"
 
 #include <FL/Fl.H>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,7 +72,8 @@ int32_t MainAPP::displayWhatNow() {
 int32_t MainAPP::OnEvent(const TEvent &event) {
   switch (event.id) {
   case TEvent::kCloseWindow:
-    // No confirmation and no clean-up; only make sure no diagnostic line is lost in a pipe.
+    // No confirmation and no clean-up. Diagnostics are flushed as they are printed; a failed
+    // flush (a reader that has gone) does not change the status.
     std::fflush(stdout);
     std::_Exit(0);
   case TEvent::kGadgetAction: WindowMgr->CheckBtnClick(event.source); break;
@@ -77,7 +82,25 @@ int32_t MainAPP::OnEvent(const TEvent &event) {
   return 0;
 }
 
+void PrepareProcess() {
+  // A descriptor 0-2 left closed by whoever started us would be taken by the next open(), the X
+  // connection's among them, and diagnostics would then be written into it.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+      continue;
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+  // A reader that has gone away must not end the game: a failed write of a diagnostic is
+  // simply lost.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 void StartGame() {
+  PrepareProcess();
   // The toolkit needs no set-up of its own: the X display opens with the first window.
   // Every registry exists, empty, before the first singleton.
   (void)TTrigger::Count();

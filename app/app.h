@@ -41,6 +41,9 @@ extern MainAPP *App;
 
 inline constexpr char kWhatNowPrompt[] = "WHAT DO YOU WANT TO DO? ";
 
+// Makes the process safe to write diagnostics from: descriptors 0, 1 and 2 open (on /dev/null
+// when they were closed) and SIGPIPE ignored. StartGame() calls it first.
+void PrepareProcess();
 // Start-up: the registries, the title, the six singletons in order, and the first room.
 void StartGame();
 // The names of the singletons in the order StartGame() created them (for checks and tests).

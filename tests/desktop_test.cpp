@@ -1,12 +1,14 @@
 // The desktop handler: address rules, the choice of program, and a detached start with no shell.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,23 @@ protected:
   std::string bin_, record_;
 };
 
+// The path a file:// address names: the inverse of the percent-encoding, or "" for another kind
+// of address.
+std::string FilePathOf(const std::string &address) {
+  if (address.rfind("file://", 0) != 0)
+    return std::string();
+  std::string path;
+  for (size_t i = 7; i < address.size(); ++i) {
+    if (address[i] == '%' && i + 2 < address.size()) {
+      path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += address[i];
+    }
+  }
+  return path;
+}
+
 TEST(AddressTest, LocalPathsBecomeFileOrHttpAddresses) {
   TTempDir dir;
   std::ofstream(dir.Path() + "/doc.pdf") << "%PDF";
@@ -75,15 +94,21 @@ TEST(AddressTest, LocalPathsBecomeFileOrHttpAddresses) {
       {"https://www.example.org/a#b", "https://www.example.org/a#b"},
       {"HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG"},
       {"File:/etc/hostname", "File:/etc/hostname"},
-      {"doc.pdf", "file:" + wd + "/doc.pdf"},
-      {"doc.pdf#page=2#x", "file:" + wd + "/doc.pdf#page=2#x"},
+      {"doc.pdf", "file://" + wd + "/doc.pdf"},
+      {"doc.pdf#page=2#x", "file://" + wd + "/doc.pdf#page=2#x"},
       {"missing.pdf", "http:missing.pdf"},
       {"missing.pdf#top", "http:missing.pdf#top"},
-      {wd + "/doc.pdf", "file:" + wd + "/doc.pdf"},
+      {wd + "/doc.pdf", "file://" + wd + "/doc.pdf"},
       {"", "http:"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(desktop::ResolveAddress(c.in, wd), c.out) << c.in;
+  // Everything in the folder's path outside the unreserved set and '/' is encoded, byte by byte.
+  const std::string odd = wd + "/a b#c%41?d'\"$(x)\xc3\xa9~-_.";
+  fs::create_directory(odd);
+  std::ofstream(odd + "/doc.pdf") << "%PDF";
+  EXPECT_EQ(desktop::ResolveAddress("doc.pdf#page=2", odd),
+            "file://" + wd + "/a%20b%23c%2541%3Fd%27%22%24%28x%29%C3%A9~-_./doc.pdf#page=2");
 }
 
 TEST_F(DesktopTest, EnvironmentChoosesTheHandler) {
@@ -126,8 +151,9 @@ TEST_F(DesktopTest, EnvironmentChoosesTheHandler) {
 TEST_F(DesktopTest, HostileFolderNamesArriveAsOneArgumentAndRunNothing) {
   Install("xdg-open");
   const std::string names[] = {
-      "with space", "quote\"d",   "x$(touch PWNED)y",         "back`touch PWNED`tick",
-      "hash#part",  "per%20cent", "caf\xc3\xa9 \xe6\x97\xa5", "semi;touch PWNED",
+      "with space",       "quote\"d", "it's",  "x$(touch PWNED)y", "back`touch PWNED`tick",
+      "hash#part",        "pct%41",   "what?", "per%20cent",       "caf\xc3\xa9 \xe6\x97\xa5",
+      "semi;touch PWNED",
   };
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
@@ -140,7 +166,8 @@ TEST_F(DesktopTest, HostileFolderNamesArriveAsOneArgumentAndRunNothing) {
     EXPECT_TRUE(desktop::Open(content::kReadmeDocument));
     std::vector<std::string> got = Recorded();
     ASSERT_EQ(got.size(), 2u) << "exactly one argument";
-    EXPECT_EQ(got[1], "file:" + wd + "/Qorvane_Readme.pdf");
+    EXPECT_EQ(FilePathOf(got[1]), wd + "/Qorvane_Readme.pdf") << got[1];
+    EXPECT_TRUE(fs::is_regular_file(FilePathOf(got[1]))) << "the address names another file";
     fs::remove("Qorvane_Readme.pdf");
     EXPECT_TRUE(desktop::Open(content::kReadmeDocument));
     got = Recorded();
@@ -176,12 +203,96 @@ TEST_F(DesktopTest, FixedButtonsOpenSiteAndReadme) {
   Click(WindowMgr->VisitURLBtn);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"xdg-open", content::kPublisherUrl}));
   Click(WindowMgr->InstructionBtn);
-  EXPECT_EQ(Recorded(),
-            (std::vector<std::string>{"xdg-open", "file:" + std::string(QORVANE_SOURCE_DIR) +
-                                                      "/Qorvane_Readme.pdf"}));
+  std::vector<std::string> got = Recorded();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(FilePathOf(got[1]), std::string(QORVANE_SOURCE_DIR) + "/Qorvane_Readme.pdf");
   EXPECT_EQ(PaneText(), "kept") << "the fixed buttons do nothing else";
   EXPECT_EQ(App->currentRm, 1);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
+}
+
+} // namespace
+
+namespace {
+
+// What the process writes to standard error while the object lives.
+class TStderrCapture {
+public:
+  TStderrCapture() : path_(dir_.Path() + "/stderr") {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~TStderrCapture() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  std::string Text() {
+    std::fflush(stderr);
+    std::ifstream in(path_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+private:
+  TTempDir dir_;
+  std::string path_;
+  int saved_ = -1;
+};
+
+TEST_F(DesktopTest, NoHandlerIsReportedOnStandardErrorInOneLine) {
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+  StartGameAndShow();
+  TStdoutCapture out;
+  std::string err;
+  {
+    TStderrCapture capture;
+    Click(WindowMgr->InstructionBtn);
+    err = capture.Text();
+  }
+  EXPECT_EQ(out.Text(), "") << "standard output is kept for the picture lines";
+  ASSERT_FALSE(err.empty()) << "the press said nothing";
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_NE(err.find("Qorvane_Readme.pdf"), std::string::npos) << err;
+}
+
+TEST_F(DesktopTest, AFloodOfPressesStartsOneHandlerPerButtonPerSecond) {
+  // Each start appends a line, with the handler's ignored signals.
+  const std::string path = bin_ + "/xdg-open";
+  std::ofstream(path) << "#!/bin/sh\n"
+                         "mask=$(/bin/grep '^SigIgn' /proc/$$/status | /usr/bin/cut -f2)\n"
+                         "printf '%s %s\\n' \"$1\" \"$mask\" >> \"$QORVANE_RECORD\"\n";
+  chmod(path.c_str(), 0755);
+  auto started = [&](size_t atLeast) {
+    std::vector<std::string> lines;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      lines.clear();
+      std::ifstream in(record_);
+      for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    } while (lines.size() < atLeast && std::chrono::steady_clock::now() < until);
+    return lines;
+  };
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+  StartGameAndShow();
+  for (int i = 0; i < 50; ++i) {
+    WindowMgr->VisitURLBtn->do_callback();
+    WindowMgr->InstructionBtn->do_callback();
+  }
+  std::vector<std::string> lines = started(2);
+  ASSERT_EQ(lines.size(), 2u) << "one handler for each button";
+  for (const std::string &line : lines) {
+    // SIGPIPE is signal 13: bit 0x1000 of the mask. The game ignores it; its handler must not.
+    const unsigned long mask = std::stoul(line.substr(line.rfind(' ') + 1), nullptr, 16);
+    EXPECT_EQ(mask & 0x1000, 0u) << line;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Press(WindowMgr->VisitURLBtn);
+  EXPECT_EQ(started(3).size(), 3u) << "a press a second later starts the handler again";
 }
 
 } // namespace

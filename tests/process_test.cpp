@@ -1,18 +1,32 @@
-// The built program as a player's desktop sees it: started in a folder, keys, then closed.
+// The built program as a player's desktop sees it: started in a folder, keys, then closed; its
+// output to pipes, files and closed descriptors; its peak memory with a big photo.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "tests/process_support.h"
 #include "tests/support.h"
+
+extern char **environ;
 
 namespace {
 
@@ -69,6 +83,216 @@ TEST_F(ProcessTest, DiagnosticsReachAPipeBeforeTheExit) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(game.ReadAll(), "Unable to load image.\nFile doesn't exist \n");
+}
+
+} // namespace
+
+namespace {
+
+// The game started without a shell in `dir`, its standard descriptors set up by `setup`.
+class TGame {
+public:
+  TGame(const std::string &dir, const std::function<void(posix_spawn_file_actions_t *)> &setup) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    setup(&fa);
+    char *argv[] = {const_cast<char *>(QORVANE_BINARY), nullptr};
+    if (posix_spawn(&pid_, QORVANE_BINARY, &fa, nullptr, argv, environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~TGame() {
+    if (pid_ > 0 && status_ == -1) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+  // The raw wait status, or -1 if it is still running after `seconds`.
+  int WaitExit(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int st = 0;
+    while (status_ == -1 && std::chrono::steady_clock::now() < until) {
+      if (waitpid(pid_, &st, WNOHANG) == pid_)
+        status_ = st;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+  // Its window once viewable (there is no window manager: a child of the root), or 0.
+  Window WaitForWindow(Display *d) {
+    for (int i = 0; i < 500 && WaitExit(0) == -1; ++i) {
+      Window root, parent, *kids = nullptr;
+      unsigned n = 0;
+      Window found = 0;
+      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
+        for (unsigned k = 0; k < n && !found; ++k) {
+          char *name = nullptr;
+          XWindowAttributes a;
+          if (XFetchName(d, kids[k], &name) && name) {
+            if (std::string(name) == "Qorvane, v1.0" && XGetWindowAttributes(d, kids[k], &a) &&
+                a.map_state == IsViewable)
+              found = kids[k];
+            XFree(name);
+          }
+        }
+        if (kids)
+          XFree(kids);
+      }
+      if (found)
+        return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+
+private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char kBothLines[] = "Unable to load image.\nFile doesn't exist \n";
+
+TEST_F(ProcessTest, AReaderThatHasGoneDoesNotEndTheGame) {
+  qtest::TTempDir dir; // no pictures here: the game prints its two lines at once
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]); // like `qorvane | head -c0`
+  TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_adddup2(fa, fds[1], STDOUT_FILENO);
+  });
+  close(fds[1]);
+  Window w = game.WaitForWindow(display_);
+  ASSERT_NE(w, 0u) << "the game ended: status " << game.WaitExit(0);
+  qtest::RequestClose(display_, w);
+  int status = game.WaitExit(5.0);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ProcessTest, DiagnosticsAreNotLostWhenASignalEndsTheGame) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    qtest::TTempDir dir;
+    const std::string out = dir.Path() + "/out";
+    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+      posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);
+    });
+    ASSERT_NE(game.WaitForWindow(display_), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(game.Pid(), sig);
+    ASSERT_NE(game.WaitExit(5.0), -1);
+    EXPECT_EQ(ReadFile(out), kBothLines);
+  }
+}
+
+TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection) {
+  struct {
+    const char *what;
+    std::vector<int> closed;
+  } cases[] = {
+      {"stdout closed", {STDOUT_FILENO}},
+      {"stdin and stdout closed", {STDIN_FILENO, STDOUT_FILENO}},
+      {"all three closed", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    qtest::TTempDir dir;
+    const std::string err = dir.Path() + "/err";
+    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+      // X errors would be reported on standard error, where it is open.
+      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0644);
+      for (int fd : c.closed)
+        posix_spawn_file_actions_addclose(fa, fd);
+    });
+    Window w = game.WaitForWindow(display_);
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    qtest::RequestClose(display_, w);
+    const int status = game.WaitExit(5.0);
+    ASSERT_NE(status, -1) << "the close request was lost";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFile(err), "");
+  }
+}
+
+// Writes a photo-like picture: a smooth card with fine noise, in 4:4:4, baseline or progressive.
+void WritePhoto(const std::string &path, int w, int h, bool progressive) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  for (int i = 0; i < c.num_components; ++i)
+    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (progressive)
+    jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  unsigned noise = 1;
+  while (c.next_scanline < c.image_height) {
+    const int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int n = static_cast<int>((noise >> 16) & 15);
+      row[x * 3] = static_cast<unsigned char>(x * 240 / w + n);
+      row[x * 3 + 1] = static_cast<unsigned char>(y * 240 / h + n);
+      row[x * 3 + 2] = static_cast<unsigned char>(90 + n);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+long PeakKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
+  return -1;
+}
+
+// The first room's picture replaced by a 24-megapixel photo: it shows, and the whole process
+// stays under 200 MiB at its peak.
+TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    qtest::TTempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/data/media/img");
+    WritePhoto(dir.Path() + "/data/media/img/brownBox.jpg", 6000, 4000, progressive);
+    const std::string out = dir.Path() + "/out";
+    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+      posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);
+    });
+    Window w = game.WaitForWindow(display_);
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long peak = PeakKb(game.Pid());
+    RecordProperty(progressive ? "peak_kb_progressive" : "peak_kb_baseline", peak);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200 * 1024);
+    qtest::RequestClose(display_, w);
+    ASSERT_NE(game.WaitExit(5.0), -1);
+    EXPECT_EQ(ReadFile(out), "") << "the photo was refused";
+  }
 }
 
 } // namespace

@@ -1,11 +1,32 @@
 // The type registry on a small record type of its own: order, nesting, ownership, failures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "world/registry.h"
+
+// Allocation failures on demand: when gFailIn reaches zero, that allocation throws bad_alloc.
+namespace {
+int gFailIn = -1;
+}
+
+void *operator new(std::size_t size) {
+  if (gFailIn >= 0 && gFailIn-- == 0)
+    throw std::bad_alloc();
+  if (void *p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept {
+  std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -50,6 +71,53 @@ TEST(RegistryTest, OwnsItsRecordsAndSurvivesAFailedConstruction) {
   TNote::DestroyEach();
   EXPECT_EQ(TNote::Count(), 0u);
   EXPECT_EQ(gAlive, 0) << "the registry deletes what it owns";
+}
+
+// A record type with a registry of its own for each case, so each starts with an empty list.
+template <int Case> struct TProbe : TRegistered<TProbe<Case>> {
+  using Key = typename TRegistered<TProbe<Case>>::Key;
+  explicit TProbe(Key k) : TRegistered<TProbe<Case>>(k) {
+    if (gThrowNext) {
+      gThrowNext = false;
+      throw std::runtime_error("refused");
+    }
+    ++gAlive;
+  }
+  ~TProbe() override { --gAlive; }
+};
+
+// The list grows 0, 1, 2, 4: after one record it is full, and the next record first allocates
+// itself (allocation 0) and then a longer list (allocation 1).
+template <int Case> void FailTheSecondRecord(int failingAllocation) {
+  using T = TProbe<Case>;
+  T *first = T::New();
+  const int alive = gAlive;
+  gThrowNext = failingAllocation < 0;
+  gFailIn = failingAllocation;
+  EXPECT_ANY_THROW(T::New());
+  gFailIn = -1;
+  gThrowNext = false;
+  ASSERT_EQ(T::Count(), 1u);
+  EXPECT_EQ(T::At(0), first) << "an earlier record was taken off the list";
+  EXPECT_EQ(gAlive, alive) << "a record was leaked or destroyed";
+  T::DestroyEach();
+}
+
+// Whatever step of making a record fails, the records made before it stay listed and alive.
+TEST(RegistryTest, AFailedNewTakesBackOnlyWhatItAdded) {
+  {
+    SCOPED_TRACE("the record's constructor throws");
+    FailTheSecondRecord<0>(-1);
+  }
+  {
+    SCOPED_TRACE("new itself fails");
+    FailTheSecondRecord<1>(0);
+  }
+  {
+    SCOPED_TRACE("the list cannot grow");
+    FailTheSecondRecord<2>(1);
+  }
+  EXPECT_EQ(gAlive, 0);
 }
 
 } // namespace

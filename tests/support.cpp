@@ -105,7 +105,11 @@ static void MovePointerTo(int wx, int wy) {
 void Click(Fl_Button *b) {
   if (!b)
     throw std::runtime_error("no such button to click");
-  MovePointerTo(b->x() + b->w() / 2, b->y() + b->h() / 2);
+  // Consecutive clicks land 4 pixels apart, so FLTK never pairs two of them into a double click
+  // (which the game takes as one press).
+  static int nudge = 0;
+  nudge = 4 - nudge;
+  MovePointerTo(b->x() + b->w() / 2 + nudge - 2, b->y() + b->h() / 2);
   XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
   XSync(fl_display, False);
   Pump(0.02);

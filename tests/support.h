@@ -24,7 +24,8 @@ std::vector<std::string> ChoiceLabels();
 Fl_Button *ButtonLabelled(const std::string &label);
 // Presses a button the way FLTK does on a mouse release: through its callback.
 void Press(Fl_Button *b);
-// Presses it with the real pointer: an XTest move, press and release over its centre.
+// Presses it with the real pointer: an XTest move, press and release over its centre (a single
+// click, never the second of a double click).
 void Click(Fl_Button *b);
 // Sends a real key press and release (an X keysym) to the window.
 void Key(unsigned long keysym);

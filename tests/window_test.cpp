@@ -3,15 +3,24 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <jpeglib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -180,22 +189,39 @@ TEST_F(WindowTest, ShrinkingAveragesInsteadOfAliasing) {
   }
 }
 
+// Peak address space of the process: a large allocation shows here even before it is touched.
+long VmPeakKb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmPeak:", 0) == 0)
+      return std::stol(line.substr(7));
+  return -1;
+}
+
 long MaxRssKb() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
 }
 
-// A valid 16x16 JPEG whose frame header is patched to claim another size.
-std::string JpegClaimingSize(const std::string &dir, int w, int h) {
+std::string WriteScans(const std::string &path, int scans);
+
+// A valid JPEG (baseline 16x16, or progressive 96x64) whose frame header is patched to claim
+// another size; each claim has a file of its own.
+std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progressive = false) {
+  std::string path = dir + "/claim-" + std::to_string(w) + "x" + std::to_string(h) +
+                     (progressive ? "-progressive.jpg" : ".jpg");
   gCardW = gCardH = 16;
-  std::string path = dir + "/claim.jpg";
-  WriteJpeg(path, 16, 16, Card);
+  if (progressive)
+    WriteScans(path, 10);
+  else
+    WriteJpeg(path, 16, 16, Card);
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const unsigned char frame = progressive ? 0xC2 : 0xC0;
   for (size_t i = 0; i + 8 < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) == 0xFF &&
-        static_cast<unsigned char>(bytes[i + 1]) == 0xC0) {
+        static_cast<unsigned char>(bytes[i + 1]) == frame) {
       bytes[i + 5] = static_cast<char>(h >> 8);
       bytes[i + 6] = static_cast<char>(h & 0xFF);
       bytes[i + 7] = static_cast<char>(w >> 8);
@@ -204,6 +230,54 @@ std::string JpegClaimingSize(const std::string &dir, int w, int h) {
     }
   }
   std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// A progressive picture of the test card in `scans` scans: the DC first, then the 63 AC
+// coefficients of each component cut into equal bands (scans - 1 must be a multiple of 3
+// dividing 189).
+std::string WriteScans(const std::string &path, int scans) {
+  gCardW = 96;
+  gCardH = 64;
+  FILE *f = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = gCardW;
+  c.image_height = gCardH;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  std::vector<jpeg_scan_info> script(1);
+  script[0].comps_in_scan = 3;
+  for (int i = 0; i < 3; ++i)
+    script[0].component_index[i] = i;
+  const int band = 63 / ((scans - 1) / 3);
+  for (int comp = 0; comp < 3; ++comp) {
+    for (int k = 1; k < 64; k += band) {
+      jpeg_scan_info s{};
+      s.comps_in_scan = 1;
+      s.component_index[0] = comp;
+      s.Ss = k;
+      s.Se = k + band - 1;
+      script.push_back(s);
+    }
+  }
+  c.scan_info = script.data();
+  c.num_scans = static_cast<int>(script.size());
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(gCardW * 3);
+  while (c.next_scanline < c.image_height) {
+    for (int x = 0; x < gCardW; ++x)
+      Card(x, static_cast<int>(c.next_scanline), &row[x * 3]);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
   return path;
 }
 
@@ -230,10 +304,24 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
     corrupt[i] = static_cast<char>(0xFF ^ i);
   mkdir((dir.Path() + "/folder.jpg").c_str(), 0755);
 
+  // A FIFO with no writer would block a plain open() for good; the socket and the device are
+  // neither pictures nor safe to read.
+  const std::string fifo = dir.Path() + "/fifo.jpg", sock = dir.Path() + "/socket.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int sockFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(bind(sockFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  // A good picture without its end marker, grown to 2 GB of holes.
+  const std::string huge = write("huge.jpg", goodBytes.substr(0, goodBytes.size() - 2));
+  ASSERT_EQ(truncate(huge.c_str(), 2L * 1024 * 1024 * 1024), 0);
+
   struct TCase {
     const char *what;
     std::string path;
-  } cases[] = {
+  };
+  std::vector<TCase> cases = {
       {"missing file", dir.Path() + "/nothing-here.jpg"},
       {"zero bytes", write("empty.jpg", "")},
       {"text", write("text.jpg", "this is not a picture\n")},
@@ -241,12 +329,26 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
       {"only the header", write("head.jpg", goodBytes.substr(0, 200))},
       {"corrupt scan data", write("corrupt.jpg", corrupt)},
       {"a directory", dir.Path() + "/folder.jpg"},
+      {"a FIFO", fifo},
+      {"a socket", sock},
+      {"a device", "/dev/zero"},
+      {"2 GB without an end marker", huge},
+      {"190 scans", WriteScans(dir.Path() + "/scans.jpg", 190)},
       {"claims 40000x40000", JpegClaimingSize(dir.Path(), 40000, 40000)},
       {"claims 20000x20000", JpegClaimingSize(dir.Path(), 20000, 20000)},
       {"side over 8192", JpegClaimingSize(dir.Path(), 8193, 16)},
-      {"over 16 megapixels", JpegClaimingSize(dir.Path(), 5000, 5000)},
+      {"claims 5000x5000", JpegClaimingSize(dir.Path(), 5000, 5000)},
+      // Its coefficients alone would need 1.2 GB: libjpeg must refuse before allocating them.
+      {"progressive, claims 20000x20000", JpegClaimingSize(dir.Path(), 20000, 20000, true)},
+      {"progressive, claims 6000x4000", JpegClaimingSize(dir.Path(), 6000, 4000, true)},
       {"zero width", JpegClaimingSize(dir.Path(), 0, 16)},
   };
+  // Root reads any file, so the unreadable one only shows its point for other users.
+  if (geteuid() != 0) {
+    std::string locked = write("locked.jpg", goodBytes);
+    chmod(locked.c_str(), 0);
+    cases.push_back({"unreadable", locked});
+  }
 
   // Outside the game folder, so the fallback picture is missing too.
   ASSERT_EQ(chdir(dir.Path().c_str()), 0);
@@ -254,21 +356,27 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
   Fl_Image *shown = WindowMgr->StoryImgPanel->image();
   ASSERT_NE(shown, nullptr);
   const std::vector<unsigned char> before = ReadWindowPixels(404, 4, 384, 264);
-  const long rssBefore = MaxRssKb();
+  const long rssBefore = MaxRssKb(), peakBefore = VmPeakKb();
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string out;
+    const auto start = std::chrono::steady_clock::now();
     {
       TStdoutCapture capture;
       WindowMgr->ChangeStoryImage(c.path);
       out = capture.Text();
     }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        << "a failed load must not keep the window waiting";
     EXPECT_EQ(out, "Unable to load image.\nFile doesn't exist \n");
     EXPECT_EQ(WindowMgr->StoryImg, nullptr);
     EXPECT_EQ(WindowMgr->StoryImgPanel->image(), shown) << "the old picture must stay";
   }
   EXPECT_EQ(ReadWindowPixels(404, 4, 384, 264), before);
   EXPECT_LT(MaxRssKb() - rssBefore, 64 * 1024) << "a hostile header must not allocate much";
+  EXPECT_LT(MaxRssKb(), 200 * 1024) << "peak memory of the whole process";
+  EXPECT_LT(VmPeakKb() - peakBefore, 512 * 1024) << "a claimed size was allocated, if untouched";
+  close(sockFd);
 
   // With the fallback picture present only the first line is printed.
   mkdir("data", 0755);
@@ -416,6 +524,187 @@ TEST_F(WindowTest, HeldStoryChangesEndAsUnheldOnes) {
   EXPECT_EQ(PaneTopLine(), 1);
   WindowMgr->ReleaseStory(); // an unmatched release changes nothing
   EXPECT_EQ(PaneText(), "new room\nWHAT DO YOU WANT TO DO? ");
+}
+
+} // namespace
+
+namespace {
+
+// A flat picture written as print and photo tools write CMYK: with an Adobe marker the inks
+// are stored inverted (YCCK is always written that way), without one as they are.
+void WriteCmyk(const std::string &path, const unsigned char ink[4], J_COLOR_SPACE stored,
+               bool adobe) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = 96;
+  c.image_height = 64;
+  c.input_components = 4;
+  c.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_colorspace(&c, stored);
+  c.write_Adobe_marker = adobe;
+  jpeg_set_quality(&c, 100, TRUE);
+  for (int i = 0; i < c.num_components; ++i)
+    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(96 * 4);
+  for (int x = 0; x < 96; ++x)
+    for (int k = 0; k < 4; ++k)
+      row[x * 4 + k] = adobe ? 255 - ink[k] : ink[k];
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
+  TTempDir dir;
+  // 0% cyan, 50% magenta, 100% yellow, 20% black: an orange of (204, 102, 0).
+  const unsigned char ink[4] = {0, 128, 255, 51};
+  struct {
+    const char *what;
+    J_COLOR_SPACE stored;
+    bool adobe;
+  } inks[] = {
+      {"CMYK with an Adobe marker", JCS_CMYK, true},
+      {"YCCK", JCS_YCCK, true},
+      {"CMYK without a marker", JCS_CMYK, false},
+  };
+  for (const auto &c : inks) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Path() + "/ink.jpg";
+    WriteCmyk(path, ink, c.stored, c.adobe);
+    WindowMgr->ChangeStoryImage(path);
+    ASSERT_NE(WindowMgr->StoryImg, nullptr);
+    const std::vector<unsigned char> px = ReadWindowPixels(404 + 192, 4 + 132, 1, 1);
+    EXPECT_NEAR(px[0], 204, 4);
+    EXPECT_NEAR(px[1], 102, 4);
+    EXPECT_NEAR(px[2], 0, 4);
+  }
+
+  // A 24-megapixel camera photo, and a progressive picture in as many scans as are allowed.
+  gCardW = 6000;
+  gCardH = 4000;
+  WriteJpeg(dir.Path() + "/photo.jpg", 6000, 4000, Card, 90);
+  const std::string pictures[] = {dir.Path() + "/photo.jpg",
+                                  WriteScans(dir.Path() + "/scans.jpg", 64)};
+  for (const std::string &path : pictures) {
+    SCOPED_TRACE(path);
+    WindowMgr->ChangeStoryImage(path);
+    ASSERT_NE(WindowMgr->StoryImg, nullptr);
+    const std::vector<unsigned char> px = ReadWindowPixels(404 + 192, 4 + 132, 1, 1);
+    EXPECT_NEAR(px[0], 128, 6) << "the middle of the card";
+    EXPECT_NEAR(px[1], 128, 6);
+  }
+}
+
+// Real pointer clicks through XTest, at the given window position.
+void PressAndRelease(int wx, int wy) {
+  Fl_Window *win = WindowMgr->mainWindow;
+  XTestFakeMotionEvent(fl_display, -1, win->x_root() + wx, win->y_root() + wy, CurrentTime);
+  XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+  XSync(fl_display, False);
+  Pump(0.05);
+}
+
+TEST_F(WindowTest, ADoubleClickIsOnePress) {
+  Fl_Button *go = ButtonLabelled("Continue the adventure...");
+  ASSERT_NE(go, nullptr);
+  const int x = go->x() + go->w() / 2, y = go->y() + go->h() / 2;
+  // Room 17 puts a button where this one was; the second click must not press it.
+  PressAndRelease(x, y);
+  PressAndRelease(x, y);
+  Pump(0.1);
+  EXPECT_EQ(App->currentRm, 17) << "the second click of a double click went through";
+
+  // A quick click on another button is a press of its own.
+  const std::vector<Fl_Button *> buttons = ChoiceButtons();
+  ASSERT_GE(buttons.size(), 2u);
+  const std::string before = PaneText();
+  const uint16_t room = App->currentRm;
+  Fl_Button *other = buttons[1];
+  PressAndRelease(other->x() + other->w() / 2, other->y() + other->h() / 2);
+  EXPECT_TRUE(App->currentRm != room || PaneText() != before) << "a single click was lost";
+}
+
+TEST_F(WindowTest, ColumnKeepsItsPlacesWhenTheWindowIsResizedFromOutside) {
+  // A tiling window manager may ignore the fixed size.
+  XResizeWindow(fl_display, fl_xid(WindowMgr->mainWindow), 1000, 900);
+  XSync(fl_display, False);
+  for (int i = 0; i < 50 && WindowMgr->mainWindow->h() != 900; ++i)
+    Pump(0.02);
+  ASSERT_EQ(WindowMgr->mainWindow->h(), 900);
+  WindowMgr->Window_Main_Clear_Choice_Btns();
+  Pump(0.0);
+  for (int n = 0; n < 8; ++n)
+    WindowMgr->Window_Main_Create_Choice_Btn(9, n, "Choice " + std::to_string(n));
+  std::vector<Fl_Button *> buttons = ChoiceButtons();
+  ASSERT_EQ(buttons.size(), 8u);
+  for (int n = 0; n < 8; ++n)
+    ExpectRect(buttons[n], {404, 304 + 30 * n, 384, 28}, "choice button");
+  ExpectRect(WindowMgr->VisitURLBtn, {404, 544, 192, 28}, "web-site button");
+}
+
+// The text-entry layout, opened by a window manager that records what reaches the dispatch.
+class TRecordingMgr : public TWindowMgr {
+public:
+  int32_t CheckBtnClick(Fl_Widget *source) override {
+    seen.push_back(source);
+    return 0;
+  }
+  std::vector<Fl_Widget *> seen;
+};
+
+TEST_F(WindowTest, TextEntryActionsReachTheDispatch) {
+  TRecordingMgr entry;
+  entry.Open_Window_Main_PureText();
+  TWindowMgr *game = WindowMgr;
+  WindowMgr = &entry;
+  for (int i = 0; i < 200 && !entry.mainWindow->visible(); ++i)
+    Pump(0.01);
+  Pump(0.1);
+  for (unsigned long key : {XK_l, XK_o, XK_o, XK_k, XK_Return})
+    Key(key);
+  WindowMgr = game;
+  EXPECT_EQ(entry.UserInputText->value(), std::string("look"));
+  EXPECT_EQ(entry.seen, std::vector<Fl_Widget *>{entry.UserInputText});
+}
+
+// A press that only appends gives the pane only what it appends, however much is shown.
+TEST_F(WindowTest, AHeldAppendInsertsOnlyWhatItAppends) {
+  std::string shown;
+  for (int i = 0; i < 3000; ++i)
+    shown += "An examined thing, described at some length. ";
+  WindowMgr->SetStoryArea(shown);
+  struct TChange {
+    int pos, inserted, deleted;
+  };
+  std::vector<TChange> changes;
+  auto record = [](int pos, int inserted, int deleted, int, const char *, void *all) {
+    static_cast<std::vector<TChange> *>(all)->push_back({pos, inserted, deleted});
+  };
+  Fl_Text_Buffer *buffer = WindowMgr->storyText->buffer();
+  buffer->add_modify_callback(record, &changes);
+  WindowMgr->HoldStory();
+  WindowMgr->AppendStoryArea("\n\nSmall and cold.");
+  WindowMgr->AppendStoryArea("\n\nWHAT DO YOU WANT TO DO? ");
+  WindowMgr->ReleaseStory();
+  buffer->remove_modify_callback(record, &changes);
+  const int added =
+      static_cast<int>(std::strlen("\n\nSmall and cold.\n\nWHAT DO YOU WANT TO DO? "));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].pos, static_cast<int>(shown.size()));
+  EXPECT_EQ(changes[0].inserted, added);
+  EXPECT_EQ(changes[0].deleted, 0);
+  EXPECT_EQ(PaneText(), shown + "\n\nSmall and cold.\n\nWHAT DO YOU WANT TO DO? ");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
@@ -28,6 +30,23 @@ bool IsExecutableFile(const std::string &path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// RFC 3986: every byte but the unreserved ones and the path's own '/' is written as %XX.
+std::string PercentEncodePath(const std::string &path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 } // namespace
 
 std::string ResolveAddress(const std::string &address, const std::string &workDir) {
@@ -43,7 +62,7 @@ std::string ResolveAddress(const std::string &address, const std::string &workDi
   std::string absolute = (!path.empty() && path[0] == '/') ? path : workDir + "/" + path;
   struct stat st;
   if (!path.empty() && stat(absolute.c_str(), &st) == 0)
-    return "file:" + absolute + anchor;
+    return "file://" + PercentEncodePath(absolute) + anchor;
   return "http:" + path + anchor;
 }
 
@@ -80,9 +99,16 @@ std::vector<std::string> HandlerCommand(const std::string &address) {
 bool Open(const std::string &address) {
   char cwd[4096];
   std::string workDir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-  std::vector<std::string> args = HandlerCommand(ResolveAddress(address, workDir));
-  if (args.empty())
+  const std::string resolved = ResolveAddress(address, workDir);
+  std::vector<std::string> args = HandlerCommand(resolved);
+  // Standard output is kept for the picture diagnostics; this one goes to standard error.
+  auto fail = [&resolved](const char *why) {
+    std::fprintf(stderr, "Unable to open %s: %s\n", resolved.c_str(), why);
+    std::fflush(stderr);
     return false;
+  };
+  if (args.empty())
+    return fail("no desktop handler (xdg-open) is installed");
   // Everything the children need is prepared here: after fork they only make system calls.
   std::string program = FindOnPath(args[0]);
   std::vector<char *> argv;
@@ -94,10 +120,14 @@ bool Open(const std::string &address) {
   // stays open and never leaves a zombie behind.
   pid_t child = fork();
   if (child < 0)
-    return false;
+    return fail("no process could be started");
   if (child == 0) {
     pid_t grandchild = fork();
     if (grandchild == 0) {
+      // The game ignores SIGPIPE; an ignored signal would stay ignored across exec.
+      struct sigaction dfl {};
+      dfl.sa_handler = SIG_DFL;
+      sigaction(SIGPIPE, &dfl, nullptr);
       setsid();
       int devnull = open("/dev/null", O_RDWR);
       if (devnull >= 0) {
@@ -113,7 +143,9 @@ bool Open(const std::string &address) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return fail("no process could be started");
+  return true;
 }
 
 } // namespace desktop

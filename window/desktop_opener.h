@@ -6,9 +6,9 @@
 
 namespace desktop {
 
-// Turns a local path into a "file:" address when the file exists, otherwise "http:" + path;
-// anything after the first '#' is kept as an anchor. Addresses that already begin with
-// "http:", "https:" or "file:" (any case) pass unchanged.
+// Turns a local path into a "file://" address (the absolute path, percent-encoded) when the
+// file exists, otherwise "http:" + path; anything after the first '#' is kept as an anchor.
+// Addresses that already begin with "http:", "https:" or "file:" (any case) pass unchanged.
 std::string ResolveAddress(const std::string &address, const std::string &workDir);
 
 // The handler's argument vector for this environment: kfmclient exec under KDE, gnome-open
@@ -20,7 +20,8 @@ std::vector<std::string> HandlerCommand(const std::string &address);
 std::string FindOnPath(const std::string &name);
 
 // Starts the handler for the address, detached: returns at once, leaves no zombie, and the
-// handler's standard output goes nowhere near the game's. False when nothing was started.
+// handler's standard output goes nowhere near the game's. False, with one line on standard
+// error, when nothing could be started.
 bool Open(const std::string &address);
 
 } // namespace desktop

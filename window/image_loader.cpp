@@ -1,13 +1,18 @@
-// Illustration loading: a guarded libjpeg decoder and the cover-fitting resampler.
+// Illustration loading: a bounded libjpeg decoder and the cover-fitting resampler.
 #include "window/image_loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace picture {
@@ -32,15 +37,100 @@ void OnJpegMessage(j_common_ptr c, int level) {
 
 void OnJpegOutput(j_common_ptr) {}
 
-bool SizeAllowed(long w, long h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// Called by libjpeg after every row of blocks it reads or writes, and by our source after every
+// read: the place to stop a decode that has too many scans or has run too long.
+struct TJpegProgress {
+  jpeg_progress_mgr pub;
+  double deadline;
+};
+
+void CheckBudget(j_common_ptr c) {
+  const auto *progress = reinterpret_cast<const TJpegProgress *>(c->progress);
+  const auto *d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > kMaxScans || CpuSeconds() > progress->deadline)
+    c->err->error_exit(c);
+}
+
+// Reads the file through its descriptor in blocks, never past kMaxFileBytes even if it grows.
+struct TFdSource {
+  jpeg_source_mgr pub;
+  int fd;
+  long total;
+  JOCTET buf[64 * 1024];
+};
+
+void SourceInit(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr c) {
+  auto *src = reinterpret_cast<TFdSource *>(c->src);
+  CheckBudget(reinterpret_cast<j_common_ptr>(c));
+  ssize_t n;
+  do
+    n = read(src->fd, src->buf, sizeof src->buf);
+  while (n < 0 && errno == EINTR);
+  src->total += n > 0 ? n : 0;
+  // The end of the file comes before the end of the picture: treat it like libjpeg's own
+  // sources do, as a (fatal) warning.
+  if (n <= 0 || src->total > kMaxFileBytes) {
+    c->err->msg_code = JWRN_JPEG_EOF;
+    c->err->emit_message(reinterpret_cast<j_common_ptr>(c), -1);
+    c->err->error_exit(reinterpret_cast<j_common_ptr>(c));
+  }
+  src->pub.next_input_byte = src->buf;
+  src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr c, long count) {
+  auto *src = reinterpret_cast<TFdSource *>(c->src);
+  while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
+    count -= static_cast<long>(src->pub.bytes_in_buffer);
+    SourceFill(c);
+  }
+  if (count > 0) {
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
+  }
+}
+
+void UseFdSource(j_decompress_ptr c, int fd) {
+  auto *src = static_cast<TFdSource *>(
+      c->mem->alloc_small(reinterpret_cast<j_common_ptr>(c), JPOOL_PERMANENT, sizeof(TFdSource)));
+  src->fd = fd;
+  src->total = 0;
+  src->pub.init_source = SourceInit;
+  src->pub.fill_input_buffer = SourceFill;
+  src->pub.skip_input_data = SourceSkip;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = SourceTerm;
+  src->pub.next_input_byte = nullptr;
+  src->pub.bytes_in_buffer = 0;
+  c->src = &src->pub;
+}
+
+// Print and photo tools store CMYK inverted when they write an Adobe marker (YCCK is always
+// written that way); without the marker the ink values are stored as they are.
+inline uint8_t Ink(unsigned ink, unsigned black, bool inverted) {
+  if (!inverted) {
+    ink = 255 - ink;
+    black = 255 - black;
+  }
+  return static_cast<uint8_t>((ink * black + 127) / 255);
 }
 
 // Everything between setjmp and a possible longjmp is plain C data: no C++ object is created
 // there whose destructor a jump could skip.
-bool Decode(FILE *file, const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
+bool Decode(int fd, const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
   jpeg_decompress_struct cinfo;
   TJpegErr err;
+  TJpegProgress progress;
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = OnJpegError;
   err.pub.emit_message = OnJpegMessage;
@@ -49,21 +139,20 @@ bool Decode(FILE *file, const uint8_t *data, std::size_t size, TRgb &out, int mi
     jpeg_destroy_decompress(&cinfo);
     out.w = out.h = 0;
     out.px.clear();
+    out.px.shrink_to_fit();
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  // Bounds what a progressive picture may buffer; beyond it libjpeg fails cleanly.
-  cinfo.mem->max_memory_to_use = 256L * 1024 * 1024;
-  if (file)
-    jpeg_stdio_src(&cinfo, file);
+  progress.pub.progress_monitor = CheckBudget;
+  progress.deadline = CpuSeconds() + kMaxDecodeSeconds;
+  cinfo.progress = &progress.pub;
+  if (fd >= 0)
+    UseFdSource(&cinfo, fd);
   else
     jpeg_mem_src(&cinfo, const_cast<unsigned char *>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!SizeAllowed(cinfo.image_width, cinfo.image_height)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  cinfo.out_color_space = JCS_RGB;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   // Big pictures: let the DCT shrink them by 2, 4 or 8 while they still cover the panel.
   cinfo.scale_num = 1;
   for (unsigned denom = 8; denom > 1; denom /= 2) {
@@ -74,17 +163,32 @@ bool Decode(FILE *file, const uint8_t *data, std::size_t size, TRgb &out, int mi
       break;
     cinfo.scale_denom = 1;
   }
+  jpeg_calc_output_dimensions(&cinfo);
+  const long w = cinfo.output_width, h = cinfo.output_height;
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxPixels)
+    cinfo.err->error_exit(reinterpret_cast<j_common_ptr>(&cinfo));
+  // What libjpeg may keep (with no backing store it fails cleanly beyond this) next to the
+  // pixels we keep.
+  cinfo.mem->max_memory_to_use = kMaxDecodeBytes - w * h * 3;
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_components != 3) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  out.w = static_cast<int>(cinfo.output_width);
-  out.h = static_cast<int>(cinfo.output_height);
-  out.px.resize(static_cast<std::size_t>(out.w) * out.h * 3);
+  if (cinfo.output_components != (cmyk ? 4 : 3))
+    cinfo.err->error_exit(reinterpret_cast<j_common_ptr>(&cinfo));
+  out.w = static_cast<int>(w);
+  out.h = static_cast<int>(h);
+  out.px.resize(static_cast<std::size_t>(w) * h * 3);
+  JSAMPARRAY inks = cmyk ? cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                   JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                         : nullptr;
+  const bool inverted = cinfo.saw_Adobe_marker;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &out.px[static_cast<std::size_t>(cinfo.output_scanline) * out.w * 3];
+    uint8_t *rgb = &out.px[static_cast<std::size_t>(cinfo.output_scanline) * w * 3];
+    JSAMPROW row = cmyk ? inks[0] : rgb;
     jpeg_read_scanlines(&cinfo, &row, 1);
+    for (long x = 0; cmyk && x < w; ++x) {
+      const JSAMPLE *p = &inks[0][x * 4];
+      for (int c = 0; c < 3; ++c)
+        rgb[x * 3 + c] = Ink(p[c], p[3], inverted);
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -144,21 +248,25 @@ std::vector<TTap> AxisTaps(int srcLen, int outLen, double scale) {
 
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW, int minH) {
   out = TRgb();
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return false;
+  // Only a regular file is a picture. A FIFO would block open() until a writer came, so the
+  // path is looked at first and opened without blocking; the descriptor is checked again.
   struct stat st;
-  bool ok =
-      fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && Decode(f, nullptr, 0, out, minW, minH);
-  std::fclose(f);
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+    return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes &&
+            Decode(fd, nullptr, 0, out, minW, minH);
+  close(fd);
   return ok;
 }
 
 bool DecodeJpegMemory(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
   out = TRgb();
-  if (!data || size == 0)
+  if (!data || size == 0 || size > static_cast<std::size_t>(kMaxFileBytes))
     return false;
-  return Decode(nullptr, data, size, out, minW, minH);
+  return Decode(-1, data, size, out, minW, minH);
 }
 
 TRgb CoverFit(const TRgb &src, int pw, int ph) {

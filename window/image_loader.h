@@ -7,19 +7,29 @@
 
 namespace picture {
 
-// Largest picture the game agrees to decode; anything bigger is treated as a failed load.
+// What a decode may cost; a file beyond any of these is a failed load. The two sizes apply to
+// the picture as decoded, after the DCT has shrunk it for the panel.
 inline constexpr int kMaxSide = 8192;
 inline constexpr long kMaxPixels = 16L * 1024 * 1024;
+inline constexpr long kMaxFileBytes = 32L * 1024 * 1024;
+// Real progressive pictures have about ten scans; each scan is another pass over every block.
+inline constexpr int kMaxScans = 64;
+// libjpeg's working memory (a progressive picture's coefficients) and the decoded pixels together.
+inline constexpr long kMaxDecodeBytes = 144L * 1024 * 1024;
+// Processor time one decode may take before it is abandoned: the window waits for it.
+inline constexpr double kMaxDecodeSeconds = 0.75;
 
 struct TRgb {
   int w = 0, h = 0;
   std::vector<uint8_t> px; // w * h * 3 bytes, rows top to bottom
 };
 
-// Decodes a baseline or progressive JPEG file. Fails (returns false) for a missing file, a
-// directory, anything that is not a JPEG, a truncated or corrupt picture (even when part of it
-// would decode), and for sizes of 0 or beyond the limits above. When minW/minH are given, a
-// large picture is decoded at the smallest DCT scale that still covers minW x minH.
+// Decodes a baseline or progressive JPEG file, in RGB, greyscale, CMYK or YCCK. Fails (returns
+// false) for a missing file, anything but a regular readable file (a FIFO, socket or device
+// fails at once, without blocking), anything that is not a JPEG, a truncated or corrupt picture
+// (even when part of it would decode), a size of 0, and any file beyond the limits above. When
+// minW/minH are given, a large picture is decoded at the smallest DCT scale that still covers
+// minW x minH.
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW = 0, int minH = 0);
 
 // Same, from memory (the fuzzer drives this).

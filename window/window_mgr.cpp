@@ -13,6 +13,7 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,10 @@ TWindowMgr *WindowMgr = nullptr;
 
 namespace {
 
+// The choice layout's own size: the column is placed from it whatever size a window manager
+// that ignores our fixed size gives the window.
+constexpr int kLayoutW = 800;
+constexpr int kLayoutH = 600;
 constexpr int kPanelW = 384;
 constexpr int kPanelH = 264;
 constexpr int kBtnH = 28;
@@ -39,7 +44,7 @@ constexpr int kBtnStep = 30;
 constexpr int kStoryFontPx = 13;
 constexpr int kPureTextFontPx = 16; // 12 points at 96 dpi
 
-// Every press of a push button goes to the application's event handler, exactly once.
+// Every widget action (a button press, an entry) goes to the application's event handler, once.
 void button_cb(Fl_Widget *w, void *) {
   TEvent event{TEvent::kGadgetAction, w};
   MainAPP::eventhook(0, &event, App);
@@ -78,15 +83,30 @@ public:
     }
     labelsize(10);
   }
+  // The second click of a double click (FLTK counts it in Fl::event_clicks()) is not a press:
+  // it would land on whatever button took the first one's place, unseen by the player.
   int handle(int event) override {
     switch (event) {
     case FL_KEYBOARD:
     case FL_KEYUP:
     case FL_SHORTCUT:
     case FL_FOCUS: return 0;
+    case FL_PUSH:
+      swallowing_ = Fl::event_clicks() > 0;
+      return swallowing_ ? 1 : Fl_Button::handle(event);
+    case FL_DRAG:
+    case FL_RELEASE:
+      if (swallowing_) {
+        swallowing_ = event == FL_DRAG;
+        return 1;
+      }
+      return Fl_Button::handle(event);
     default: return Fl_Button::handle(event);
     }
   }
+
+private:
+  bool swallowing_ = false;
 };
 
 // The read-only story pane: scrolls with the mouse, ignores the keyboard.
@@ -100,6 +120,14 @@ public:
     case FL_SHORTCUT: return 0;
     default: return Fl_Text_Display::handle(event);
     }
+  }
+  // FLTK's scroll counts lines through the whole text even when nothing moves: with a long
+  // story that would make every append cost in proportion to everything shown.
+  void ShowFirstLine() {
+    if (insert_position() != 0)
+      insert_position(0);
+    if (mTopLineNum != 1 || mTopLineNumHint != 1 || mHorizOffset != 0 || mHorizOffsetHint != 0)
+      scroll(1, 0);
   }
 };
 
@@ -149,7 +177,7 @@ TWindowMgr::~TWindowMgr() {
 }
 
 int32_t TWindowMgr::Open_Window_Main_Choose() {
-  mainWindow = new Fl_Double_Window(0, 0, 800, 600, kAppTitle);
+  mainWindow = new Fl_Double_Window(0, 0, kLayoutW, kLayoutH, kAppTitle);
   mainWindow->callback(window_cb);
   const int W = mainWindow->w(), H = mainWindow->h();
 
@@ -191,6 +219,8 @@ int32_t TWindowMgr::Open_Window_Main_PureText() {
   storyText->buffer(storyBuffer_);
   storyText->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
   UserInputText = new Fl_Input(0, 610, 652, 30);
+  UserInputText->callback(button_cb);
+  UserInputText->when(FL_WHEN_ENTER_KEY_ALWAYS);
   SubmitBtn = new TGameButton(672, 610, 65, 30, "Submit");
 
   static const char *const kPureFamilies[] = {"Times",      "DejaVu Serif", "Liberation Serif",
@@ -214,9 +244,8 @@ int32_t TWindowMgr::Open_Window_Main_PureText() {
 
 void TWindowMgr::ShowTopOfStory() {
   storyBuffer_->unselect();
-  storyText->insert_position(0);
   // Replacing or appending text keeps the old scroll position: go back to the first line.
-  storyText->scroll(1, 0);
+  static_cast<TStoryPane *>(storyText)->ShowFirstLine();
 }
 
 // Like the buffer, a held text ends at its first NUL.
@@ -224,6 +253,7 @@ int32_t TWindowMgr::SetStoryArea(const std::string &text) {
   if (storyHolds_ > 0) {
     heldStory_.assign(text.c_str());
     storyHeld_ = true;
+    heldReplaces_ = true;
     return 0;
   }
   storyBuffer_->text(text.c_str());
@@ -231,15 +261,12 @@ int32_t TWindowMgr::SetStoryArea(const std::string &text) {
   return 0;
 }
 
+// Under a hold, appends collect after the held text: a press that only appends costs what it
+// appends, not what the pane already shows.
 int32_t TWindowMgr::AppendStoryArea(const std::string &text) {
   if (storyHolds_ > 0) {
-    if (!storyHeld_) {
-      char *shown = storyBuffer_->text();
-      heldStory_.assign(shown);
-      std::free(shown);
-      storyHeld_ = true;
-    }
     heldStory_.append(text.c_str());
+    storyHeld_ = true;
     return 0;
   }
   storyBuffer_->append(text.c_str());
@@ -255,7 +282,11 @@ void TWindowMgr::ReleaseStory() {
   if (storyHolds_ == 0 || --storyHolds_ > 0 || !storyHeld_)
     return;
   storyHeld_ = false;
-  storyBuffer_->text(heldStory_.c_str());
+  if (heldReplaces_)
+    storyBuffer_->text(heldStory_.c_str());
+  else
+    storyBuffer_->append(heldStory_.c_str());
+  heldReplaces_ = false;
   heldStory_.clear();
   ShowTopOfStory();
 }
@@ -280,17 +311,21 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
     return 0;
   }
   // The panel keeps the picture it was showing.
+  // Each line reaches standard output as it is printed: a game ended by a signal loses none.
   std::fputs("Unable to load image.\n", stdout);
+  std::fflush(stdout);
   struct stat st;
-  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
+  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0) {
     std::fputs("File doesn't exist \n", stdout);
+    std::fflush(stdout);
+  }
   return 0;
 }
 
 int TWindowMgr::FreePlace() const {
   // The lowest place in the column that no remaining button occupies.
   bool taken[256] = {};
-  const int top = mainWindow->h() / 2 + 4;
+  const int top = kLayoutH / 2 + 4;
   for (TActionData *slot : TActionData::Walk()) {
     if (slot->btnGadgetID) {
       int place = (slot->btnGadgetID->y() - top) / kBtnStep;
@@ -312,11 +347,10 @@ uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t tar
     ActionDataList = slot;
     if (slot->btnGadgetID)
       continue;
-    const int W = mainWindow->w(), H = mainWindow->h();
     const int place = FreePlace();
     mainWindow->begin();
-    TGameButton *b = new TGameButton(W / 2 + 4, H / 2 + kBtnStep * place + 4, StoryImgPanel->w(),
-                                     kBtnH, label.c_str());
+    TGameButton *b = new TGameButton(kLayoutW / 2 + 4, kLayoutH / 2 + kBtnStep * place + 4,
+                                     StoryImgPanel->w(), kBtnH, label.c_str());
     mainWindow->end();
     b->FitLabel();
     b->redraw();
@@ -368,6 +402,21 @@ int32_t TWindowMgr::ActionBtnDelete(Fl_Widget *button) {
   return 0;
 }
 
+namespace {
+// A flood of presses on a fixed button starts at most one handler a second (per button).
+void OpenAtMostOncePerSecond(int button, const char *address) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last[2];
+  static bool opened[2] = {false, false};
+  const Clock::time_point now = Clock::now();
+  if (opened[button] && now - last[button] < std::chrono::seconds(1))
+    return;
+  opened[button] = true;
+  last[button] = now;
+  desktop::Open(address);
+}
+} // namespace
+
 int32_t TWindowMgr::CheckBtnClick(Fl_Widget *source) {
   // A move sets the pane's text and appends to it up to three times: lay it out once.
   struct THold {
@@ -376,9 +425,9 @@ int32_t TWindowMgr::CheckBtnClick(Fl_Widget *source) {
     ~THold() { mgr->ReleaseStory(); }
   } hold(this);
   if (source && source == VisitURLBtn)
-    desktop::Open(content::kPublisherUrl);
+    OpenAtMostOncePerSecond(0, content::kPublisherUrl);
   if (source && source == InstructionBtn)
-    desktop::Open(content::kReadmeDocument);
+    OpenAtMostOncePerSecond(1, content::kReadmeDocument);
   if (ChoiceBtnNum == 0 || !source)
     return 0;
   for (TActionData *slot : TActionData::Walk()) {

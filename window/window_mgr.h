@@ -66,7 +66,8 @@ private:
   Fl_Text_Buffer *storyBuffer_ = nullptr;
   Fl_RGB_Image *panelImg_ = nullptr; // what the panel shows; survives a failed load
   int storyHolds_ = 0;
-  bool storyHeld_ = false; // heldStory_ is the pane's text, waiting for the release
+  bool storyHeld_ = false;    // something waits for the release in heldStory_:
+  bool heldReplaces_ = false; // the pane's new text, or else text to append to it
   std::string heldStory_;
   void ShowTopOfStory();
   int FreePlace() const;

@@ -28,13 +28,17 @@ public:
 
   // Makes a record with its defaults; the registry already owns it when this returns.
   static T *New() {
+    const std::size_t before = Records().size();
     try {
       return new T(Key{});
     } catch (...) {
-      // The record's own constructor failed after the base had registered: unwinding has
-      // destroyed it already, so take it off the list without deleting it again.
-      Records().back().release();
-      Records().pop_back();
+      // Take back only what this construction added. When the record's own constructor failed
+      // after the base had registered, unwinding has destroyed it already: release, don't
+      // delete. When `new` itself or the list's growth failed, nothing was added.
+      if (Records().size() > before) {
+        Records().back().release();
+        Records().pop_back();
+      }
       throw;
     }
   }

@@ -444,11 +444,14 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
     EXPECT_EQ(rooms.size(), content::kRoomCount) << "some rooms were never reached";
   }
 
-  // Each fixed press started the handler once, with the site or the readme.
+  // Fixed presses started the handler, with the site or the readme: at most once per press, and
+  // fewer when presses of one button come less than a second apart.
   const std::set<std::string> addresses = {
-      content::kPublisherUrl, "file:" + std::string(QORVANE_SOURCE_DIR) + "/Qorvane_Readme.pdf"};
-  const std::vector<std::string> opened = Opened(static_cast<size_t>(fixedPresses));
-  EXPECT_EQ(opened.size(), static_cast<size_t>(fixedPresses));
+      content::kPublisherUrl, "file://" + std::string(QORVANE_SOURCE_DIR) + "/Qorvane_Readme.pdf"};
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<std::string> opened = Opened(fixedPresses > 0 ? 1 : 0);
+  EXPECT_EQ(opened.empty(), fixedPresses == 0);
+  EXPECT_LE(opened.size(), static_cast<size_t>(fixedPresses));
   for (const std::string &a : opened)
     ASSERT_TRUE(addresses.count(a)) << "opened " << a;
 
