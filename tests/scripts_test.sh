@@ -46,9 +46,11 @@ nosudo="$scratch/nosudo"
 mkdir -p "$nosudo"
 for tool in bash env grep id; do ln -s "$(command -v "$tool")" "$nosudo/$tool"; done
 ln -s "$fake/missing/dpkg-query" "$nosudo/dpkg-query"
+# A copy of the script, since the checkout itself may not be readable by nobody.
+install -m 755 "$src/tools/install-deps.sh" "$nosudo/install-deps.sh"
 if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups env PATH="$nosudo" \
-    bash "$src/tools/install-deps.sh" >"$scratch/out" 2>&1
+    bash "$nosudo/install-deps.sh" >"$scratch/out" 2>&1
   check "install-deps without sudo" 1 "as root, run: apt-get install g\+\+ cmake" "$scratch/out" $?
 fi
 
