@@ -18,5 +18,6 @@ echo "README commands: '${commands[0]}' and '${commands[1]}'"
 
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
+chmod 755 "$src" # as a clone of the user's own would be
 git archive HEAD | tar -x -C "$src"
 tools/fresh-root.sh run "$src" bash tools/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"
