@@ -202,7 +202,7 @@ inline constexpr char kRoomText23[] =
 // Section 24 (about 743 characters): losing: cutting the transmitter's power leads
 inline constexpr char kRoomText24[] =
     R"~(  The letter said the other bombs are listening to this box by radio. Then silence the radio, and the city is safe whatever happens here. You reach past the battery pack to the pair of wires that runs from it to the transmitter in the corner and snip them, one and then the other.
-  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board has been watching the battery pack all along, and it knows to the last drop how much power the transmitter draws; the instant that draw stops, it knows it has been touched. The numbers on the display begin to tumble. The letter did warn you. You will not get your five minutes.
+  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board has been minding the battery pack from the start, and it knows to the last drop how much power the transmitter draws; the instant that draw stops, it knows it has been touched. The numbers on the display begin to tumble. The letter did warn you. You will not get your five minutes.
 )~";
 
 // Section 25 (about 842 characters): under the wrapping: a countdown display and three switches
