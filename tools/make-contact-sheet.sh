@@ -26,12 +26,12 @@ declare -A markers=(
   [brownBox]='bulb|corridor|peephole|parcel|envelope|cutters|box-knife|string|brown paper|door'
   [paperNote]='typed|sheet|kneel|corridor|envelope|parcel|brown paper|string'
   [3switches]='display|\d:\d\d|push switch|label|panel|foil|wire|flaps'
-  [electronics]='gr[ae]y|blocks?|battery|cells|transmitter|antenna|aerial|board|red|yellow|blue|detonator|black case|coil|scratch|wheel|foil|bundle'
-  [tunerCircuit]='wheel|scratch|numbers|scale|leads|silver|antenna|aerial|green light|copper|snap'
+  [electronics]='gr[ae]y|blocks?|battery|cells|transmitter|antenna|board|red|yellow|blue|detonator|black case|coil|scratch|wheel|foil|bundle|panel|switch'
+  [tunerCircuit]='wheel|scratch|numbers|scale|leads|silver|antenna|green light|copper|cutters|notch'
   [CarryingBox]='park|dumpster|street|sidewalk|lamp|arms|carry|lift|dawn|sky'
   [fire-escape]='stair|steps|flight|floor|rail|landing|bells|alarm|slipper|count'
-  [buildingExplosion]='fifth floor|window|fire|flame|orange|building|street|sky|dawn|smoke|glass'
-  [flames]='blast|white|light|flame|fire|heat|explo|goes up|comes apart|roar|bang|flash'
+  [buildingExplosion]='fifth floor|window|orange|building|street|park|neighbors|roof|brick|glass|smoke|flights? above|blows apart'
+  [flames]='blast|white|\blight\b|flame|\bfire\b(?! bells)|heat|explo|goes up|comes apart|roar|\bflash\b|\bgone\b|spark|smoke|lifts you|orange'
 )
 # Sentences quoted from each passage: more when a plate serves one room, fewer when it serves many.
 # A losing room ends on its death, so its last sentence is always quoted.
