@@ -34,6 +34,6 @@ picture=$(sed -n 's/^ *{ *1,.*"data\/media\/img\/\([^"]*\.jpg\)".*/\1/p' content
 
 mkdir -p "$tmp/src/tools"
 cp "$deb" "$tmp/src/"
-cp tools/deb-root-check.sh tools/with-xvfb.sh "$tmp/src/tools/"
+cp tools/deb-root-check.sh tools/root-check-lib.sh tools/with-xvfb.sh "$tmp/src/tools/"
 tools/fresh-root.sh run "$tmp/src" bash tools/deb-root-check.sh "$(basename "$deb")" "$picture"
 echo "check-deb: the package passed every check ($((SECONDS - started)) s)"

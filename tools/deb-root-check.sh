@@ -8,17 +8,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 export DEBIAN_FRONTEND=noninteractive
 
-step_started=$SECONDS
-step() {
-  echo
-  echo "==== package: $*"
-  step_started=$SECONDS
-}
-done_step() { echo "==== ($((SECONDS - step_started)) s) $*"; }
-fail() {
-  echo "deb-root-check: $*" >&2
-  exit 1
-}
+check_name=package
+source tools/root-check-lib.sh
 
 title='Qorvane, v1.0'
 data=/usr/share/qorvane
@@ -79,17 +70,8 @@ window_checks() {
   done
   echo "$class; _NET_WM_ICON: $icons"
 
-  # The first room's picture fills the panel at 404,4 (384x264), as near as JPEG decoders agree.
-  jpegtopnm "$picture" >"$tmp/expected.ppm" 2>/dev/null
-  for _ in $(seq 20); do
-    xwd -id "$id" -silent | xwdtopnm 2>/dev/null |
-      pamcut -left 404 -top 4 -width 384 -height 264 >"$tmp/shown.ppm" 2>/dev/null || true
-    psnr=$(pnmpsnr -machine "$tmp/shown.ppm" "$tmp/expected.ppm" 2>/dev/null |
-      awk '{ print ($1 ~ /inf/ ? 99 : int($1)) }') || true
-    [[ -n $psnr && $psnr -ge 30 ]] && break
-    sleep 0.5
-  done
-  [[ -n $psnr && $psnr -ge 30 ]] || fail "the panel does not show $picture (PSNR ${psnr:-none} dB)"
+  # The first room's picture fills the panel.
+  psnr=$(panel_shows "$id" "$picture")
   echo "the panel shows $1: PSNR $psnr dB against the installed file"
 
   # A second start, through a symbolic link to the launcher, opens a second window.
@@ -135,10 +117,7 @@ mv "$data.away" "$data"
 done_step "one line, status 1: $said"
 
 step "the menu entry under Xvfb"
-check_packages=(xvfb x11-utils x11-apps netpbm)
-apt-get install -y -qq --no-install-recommends "${check_packages[@]}" >/dev/null
-tools/with-xvfb.sh bash tools/deb-root-check.sh --window "$picture"
-apt-get purge -y -qq --autoremove "${check_packages[@]}" >/dev/null
+with_window_tools tools/with-xvfb.sh bash tools/deb-root-check.sh --window "$picture"
 done_step "started from the menu entry with its class, icons and first picture"
 
 step "apt-get remove --purge qorvane"

@@ -7,17 +7,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-step_started=$SECONDS
-step() {
-  echo
-  echo "==== fresh machine: $*"
-  step_started=$SECONDS
-}
-done_step() { echo "==== ($((SECONDS - step_started)) s) $*"; }
-fail() {
-  echo "fresh machine: $*" >&2
-  exit 1
-}
+check_name="fresh machine"
+source tools/root-check-lib.sh
 
 # With a display: the game's window appears and shows the first room's picture, pixel for pixel
 # as near as JPEG decoders agree.
@@ -36,16 +27,7 @@ window_check() {
   [[ -n $id ]] || { cat "$tmp/game.log"; fail "no window 'Qorvane, v1.0' appeared within 5 minutes"; }
   picture=$(sed -n 's/^ *{ *1,.*"\(data\/media\/img\/[^"]*\.jpg\)".*/\1/p' content/room_table.cpp | head -n 1)
   [[ -f $picture ]] || fail "cannot tell the first room's picture from content/room_table.cpp"
-  jpegtopnm "$picture" >"$tmp/expected.ppm" 2>/dev/null
-  # The picture may take a moment after the window is mapped.
-  for _ in $(seq 20); do
-    xwd -id "$id" -silent | xwdtopnm 2>/dev/null |
-      pamcut -left 404 -top 4 -width 384 -height 264 >"$tmp/shown.ppm" 2>/dev/null || true
-    psnr=$(pnmpsnr -machine "$tmp/shown.ppm" "$tmp/expected.ppm" 2>/dev/null | awk '{ print ($1 ~ /inf/ ? 99 : int($1)) }') || true
-    [[ -n $psnr && $psnr -ge 30 ]] && break
-    sleep 0.5
-  done
-  [[ -n $psnr && $psnr -ge 30 ]] || fail "the picture panel does not show $picture (PSNR ${psnr:-none} dB)"
+  psnr=$(panel_shows "$id" "$picture")
   echo "window 'Qorvane, v1.0' ($id) shows $picture: PSNR $psnr dB against the file"
 }
 
@@ -69,12 +51,7 @@ last=$(tail -n 1 /tmp/game-no-display.log)
 done_step "installed, built, and stopped at the missing display (exit $status)"
 
 step "$game_cmd, under Xvfb"
-# Only this check needs these; they go again after it, so that the test command below has to
-# install what it needs itself.
-check_packages=(xvfb x11-utils x11-apps netpbm)
-apt-get install -y -qq --no-install-recommends "${check_packages[@]}" >/dev/null
-tools/with-xvfb.sh bash tools/fresh-machine-steps.sh --window "$game_cmd"
-apt-get purge -y -qq --autoremove "${check_packages[@]}" >/dev/null
+with_window_tools tools/with-xvfb.sh bash tools/fresh-machine-steps.sh --window "$game_cmd"
 done_step "the game's window appeared with the first room's picture"
 
 step "$tests_cmd"

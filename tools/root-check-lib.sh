@@ -1,0 +1,44 @@
+# Shared by the checks that run inside a fresh root (fresh-machine-steps.sh, deb-root-check.sh):
+# step headings, failing with one line, and whether the game's window shows a picture.
+# Set `check_name` before sourcing.
+
+step_started=$SECONDS
+step() {
+  echo
+  echo "==== $check_name: $*"
+  step_started=$SECONDS
+}
+done_step() { echo "==== ($((SECONDS - step_started)) s) $*"; }
+fail() {
+  echo "$check_name: $*" >&2
+  exit 1
+}
+
+# Runs a command with the few packages only the window checks need, and removes them again, so
+# that nothing later can lean on them.
+with_window_tools() {
+  local tools=(xvfb x11-utils x11-apps netpbm)
+  apt-get install -y -qq --no-install-recommends "${tools[@]}" >/dev/null
+  "$@"
+  apt-get purge -y -qq --autoremove "${tools[@]}" >/dev/null
+}
+
+# Fails unless window ID shows PICTURE in its picture panel (404,4, 384x264), as near as two JPEG
+# decoders agree (PSNR of 30 dB or more); the picture may take a moment after the window maps.
+# Prints the PSNR.
+panel_shows() {
+  local id="$1" picture="$2" dir psnr=""
+  dir=$(mktemp -d)
+  jpegtopnm "$picture" >"$dir/expected.ppm" 2>/dev/null
+  for _ in $(seq 20); do
+    xwd -id "$id" -silent | xwdtopnm 2>/dev/null |
+      pamcut -left 404 -top 4 -width 384 -height 264 >"$dir/shown.ppm" 2>/dev/null || true
+    psnr=$(pnmpsnr -machine "$dir/shown.ppm" "$dir/expected.ppm" 2>/dev/null |
+      awk '{ print ($1 ~ /inf/ ? 99 : int($1)) }') || true
+    [[ -n $psnr && $psnr -ge 30 ]] && break
+    sleep 0.5
+  done
+  rm -rf "$dir"
+  [[ -n $psnr && $psnr -ge 30 ]] || fail "the picture panel does not show $picture (PSNR ${psnr:-none} dB)"
+  echo "$psnr"
+}
