@@ -113,11 +113,6 @@ int PaneTopLine() {
   return sb ? static_cast<int>(sb->value()) : -1;
 }
 
-void ScrollPaneDown(int lines) {
-  WindowMgr->storyText->scroll(lines, 0);
-  Pump(0.02);
-}
-
 std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h) {
   Pump(0.05);
   std::vector<unsigned char> out = ReadRgb(fl_display, fl_xid(WindowMgr->mainWindow), x, y, w, h);

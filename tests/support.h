@@ -39,8 +39,6 @@ void Click(Fl_Button *b);
 void Key(unsigned long keysym);
 // Top line of the story pane (1 when the first line is in view).
 int PaneTopLine();
-// Scrolls the pane down by some lines, as the player would with the wheel.
-void ScrollPaneDown(int lines);
 // RGB pixels of a rectangle of the window as drawn on the X server.
 std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h);
 
