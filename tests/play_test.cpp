@@ -72,7 +72,9 @@ TEST_F(PlayTest, ExamineAndTakeWithThePointer) {
   for (size_t i = 1; i < 4; ++i)
     EXPECT_EQ(after[i]->y(), before[i + 1]->y()) << "the buttons below stay where they were";
   EXPECT_EQ(WithId<t_entity>(20)->roomNum, 0);
-  EXPECT_EQ(EntityMgr->hasItem(App->localPlayerID, 20), 1);
+  ASSERT_EQ(t_inventory::Count(), 1u);
+  EXPECT_EQ(t_inventory::At(0)->itemID, 20);
+  EXPECT_EQ(t_inventory::At(0)->qty, 1);
   EXPECT_EQ(EntityMgr->showRoomEntities(17), "\n");
   EXPECT_NE(EntityMgr->getObjectDesc(20), "") << "taken things can still be examined";
   WindowMgr->Window_Main_Clear_Choice_Btns();
