@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/endings.h"
 #include "content/tables.h"
 #include "world/codes.h"
 
@@ -13,12 +14,10 @@ namespace content {
 // Where a game and every restart begin.
 inline constexpr uint16_t kFirstRoom = 1;
 
-// The rooms that end the game: shown with the closing message instead of the prompt.
-inline constexpr uint16_t kEndingRooms[] = {9, 18, 23};
-
+// The rooms of the endings table end the game: shown with the closing message, not the prompt.
 inline bool IsEndingRoom(uint16_t room) {
-  for (uint16_t r : kEndingRooms)
-    if (r == room)
+  for (const TEndingRow &e : kEndingTable)
+    if (e.room == room)
       return true;
   return false;
 }

@@ -18,7 +18,13 @@ using content::kRoomTable;
 
 namespace {
 
-const std::set<int> kEndings(std::begin(content::kEndingRooms), std::end(content::kEndingRooms));
+std::set<int> EndingRooms() {
+  std::set<int> rooms;
+  for (const content::TEndingRow &e : content::kEndingTable)
+    rooms.insert(e.room);
+  return rooms;
+}
+const std::set<int> kEndings = EndingRooms();
 const std::set<int> kLosing = {4, 5, 6, 7, 11, 13, 14, 15, 19, 22, 24, 26, 27, 29, 30};
 const char kRestart[] = "Restart the story and try again.";
 

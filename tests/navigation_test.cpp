@@ -121,7 +121,8 @@ TEST_F(NavigationTest, PathwaysOpenOnlyForPathwayTriggers) {
 }
 
 TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
-  for (uint16_t ending : content::kEndingRooms) {
+  for (const content::TEndingRow &row : content::kEndingTable) {
+    const uint16_t ending = row.room;
     SCOPED_TRACE(ending);
     PutPlayerIn(ending);
     EXPECT_EQ(PaneText(), RoomText(ending) + "\n" + content::ClosingMessage());
