@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "story/story_mgr.h"
 #include "window/window_mgr.h"
@@ -24,10 +25,13 @@ namespace {
 const char *gStartupOrder[7] = {};
 int gStartupCount = 0;
 
-template <class T> T *Create(const char *name) {
-  T *made = new T();
+template <class T> T *Record(T *made, const char *name) {
   gStartupOrder[gStartupCount++] = name;
   return made;
+}
+
+template <class T> T *Create(const char *name) {
+  return Record(new T(), name);
 }
 } // namespace
 
@@ -39,7 +43,7 @@ MainAPP::MainAPP() {
   localPlayerID = 1;
   assert(WindowMgr && TriggerMgr && StoryMgr && RoomMgr && EntityMgr &&
          "App must be created after the window manager and the four content managers");
-  currentRm = 1;
+  currentRm = content::kFirstRoom;
   currentSection = 1;
   basicHelp = content::kBasicHelp;
   storyIntro = content::kStoryIntro;
@@ -99,7 +103,7 @@ void PrepareProcess() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void StartGame() {
+void StartGame(TWindowMgr *(*makeWindowMgr)()) {
   PrepareProcess();
   // The toolkit needs no set-up of its own: the X display opens with the first window.
   // Every registry exists, empty, before the first singleton.
@@ -112,7 +116,8 @@ void StartGame() {
   (void)TStorySection::Count();
   (void)t_room::Count();
   assert(!WindowMgr && !App && "StartGame() runs once per process");
-  WindowMgr = Create<TWindowMgr>("WindowMgr");
+  WindowMgr =
+      makeWindowMgr ? Record(makeWindowMgr(), "WindowMgr") : Create<TWindowMgr>("WindowMgr");
   TriggerMgr = Create<TTriggerMgr>("TriggerMgr");
   StoryMgr = Create<TStoryMgr>("StoryMgr");
   RoomMgr = Create<t_RoomMgr>("RoomMgr");

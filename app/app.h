@@ -44,8 +44,11 @@ inline constexpr char kWhatNowPrompt[] = "WHAT DO YOU WANT TO DO? ";
 // Makes the process safe to write diagnostics from: descriptors 0, 1 and 2 open (on /dev/null
 // when they were closed) and SIGPIPE ignored. StartGame() calls it first.
 void PrepareProcess();
-// Start-up: the registries, the title, the six singletons in order, and the first room.
-void StartGame();
+class TWindowMgr;
+
+// Start-up: the registries, the title, the six singletons in order, and the first room. The
+// window manager is the real window unless another front end is made instead (the tests' own).
+void StartGame(TWindowMgr *(*makeWindowMgr)() = nullptr);
 // The names of the singletons in the order StartGame() created them (for checks and tests).
 const char *const *StartupOrder();
 // Waits for window events forever; the process ends only through a close request.

@@ -24,6 +24,8 @@
 
 #include <jpeglib.h>
 
+#include "tests/x_pixels.h"
+
 // What it measures, for the game and for the minimal program alike:
 //  - start-up: from the fork to the first room drawn and synced with the X server, as the
 //    program reports it (QORVANE_BENCH_FD);
@@ -211,21 +213,8 @@ TPicture DecodeJpeg(const std::string &path) {
 
 // Mean absolute difference per channel between a window rectangle and rows of the picture.
 double Difference(Display *d, Window w, int x, int y, const TPicture &pic, int row0, int rows) {
-  XImage *img = XGetImage(d, w, x, y + row0, static_cast<unsigned>(pic.w),
-                          static_cast<unsigned>(rows), AllPlanes, ZPixmap);
-  if (!img)
-    return 255.0;
-  double sum = 0;
-  for (int j = 0; j < rows; ++j)
-    for (int i = 0; i < pic.w; ++i) {
-      const unsigned long p = XGetPixel(img, i, j);
-      const unsigned char *e = &pic.px[(static_cast<size_t>(row0 + j) * pic.w + i) * 3];
-      sum += std::abs(static_cast<int>((p >> 16) & 0xFF) - e[0]) +
-             std::abs(static_cast<int>((p >> 8) & 0xFF) - e[1]) +
-             std::abs(static_cast<int>(p & 0xFF) - e[2]);
-    }
-  XDestroyImage(img);
-  return sum / (3.0 * pic.w * rows);
+  return qtest::MeanDifference(qtest::ReadRgb(d, w, x, y + row0, pic.w, rows),
+                               &pic.px[static_cast<size_t>(row0) * pic.w * 3]);
 }
 
 std::set<Window> TopWindows(Display *d) {

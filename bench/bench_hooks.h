@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/x_pixels.h"
+
 // The driver starts a program with QORVANE_BENCH_FD set to the write end of a pipe; the program
 // writes "key value" lines to it. Times are steady-clock (CLOCK_MONOTONIC) nanoseconds, the clock
 // the driver reads just before it forks, so a reported time minus the fork time is the start-up.
@@ -97,21 +99,7 @@ inline void WaitUntilDrawn(Fl_Window *win) {
 // it and the RGB pixels expected there (w * h * 3 bytes); 255 when the rectangle cannot be read.
 inline double ScreenDifference(Fl_Window *win, int x, int y, int w, int h,
                                const unsigned char *expected) {
-  XImage *img = XGetImage(fl_display, fl_xid(win), x, y, static_cast<unsigned>(w),
-                          static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!img)
-    return 255.0;
-  double sum = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const unsigned long p = XGetPixel(img, i, j);
-      const unsigned char *e = expected + (static_cast<size_t>(j) * w + i) * 3;
-      sum += std::abs(static_cast<int>((p >> 16) & 0xFF) - e[0]) +
-             std::abs(static_cast<int>((p >> 8) & 0xFF) - e[1]) +
-             std::abs(static_cast<int>(p & 0xFF) - e[2]);
-    }
-  XDestroyImage(img);
-  return sum / (3.0 * w * h);
+  return qtest::MeanDifference(qtest::ReadRgb(fl_display, fl_xid(win), x, y, w, h), expected);
 }
 
 // Writes a text to a file in the dump folder the driver gave (QORVANE_BENCH_DUMP), if any.

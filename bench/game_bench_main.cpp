@@ -2,17 +2,15 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Text_Buffer.H>
-#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "bench/bench_hooks.h"
+#include "tests/window_probe.h"
 #include "window/image_loader.h"
 #include "window/window_mgr.h"
 
@@ -24,34 +22,17 @@ constexpr char kToTheFlames[] =
     "Cut a small hole in the side of the box with the knife and look in";
 constexpr char kRestart[] = "Restart the story and try again.";
 
-std::vector<Fl_Button *> Column() {
-  std::vector<Fl_Button *> out;
-  for (TActionData *slot : TActionData::Walk())
-    if (slot->btnGadgetID)
-      out.push_back(slot->btnGadgetID);
-  std::sort(out.begin(), out.end(), [](Fl_Button *a, Fl_Button *b) { return a->y() < b->y(); });
-  return out;
-}
-
 // One line per button, top to bottom: the label's size in pixels, a blank, the label.
 std::string ColumnLabels() {
   std::string out;
-  for (Fl_Button *b : Column())
+  for (Fl_Button *b : qtest::ChoiceButtons())
     out += std::to_string(b->labelsize()) + " " + (b->label() ? b->label() : "") + "\n";
   return out;
 }
 
-std::string PaneText() {
-  char *t = WindowMgr->storyText->buffer()->text();
-  std::string s = t ? t : "";
-  std::free(t);
-  return s;
-}
-
 Fl_Button *Labelled(const char *label) {
-  for (Fl_Button *b : Column())
-    if (b->label() && std::string(label) == b->label())
-      return b;
+  if (Fl_Button *b = qtest::ButtonLabelled(label))
+    return b;
   bench::Report("error_no_button", 1);
   std::_Exit(2);
 }
@@ -94,7 +75,7 @@ int main() {
 
   // Checks that what was timed really is the first room on screen.
   bench::Report("panel_diff_x100", PanelDifference("data/media/img/brownBox.jpg"));
-  bench::Dump("pane1.txt", PaneText());
+  bench::Dump("pane1.txt", qtest::PaneText());
   bench::Dump("labels1.txt", ColumnLabels());
   // "size name" of the pane's face, or "none" when the game kept FLTK's default.
   bench::Dump("font.txt", WindowMgr->font >= 0 ? std::to_string(WindowMgr->fontSize) + " " +
@@ -110,7 +91,7 @@ int main() {
     bench::Report("move_cpu_ns", bench::CpuNs() - c0);
     if (i == 0) {
       bench::Report("move_panel_diff_x100", PanelDifference("data/media/img/paperNote.jpg"));
-      bench::Dump("pane17.txt", PaneText());
+      bench::Dump("pane17.txt", qtest::PaneText());
       bench::Dump("labels17.txt", ColumnLabels());
     }
     Press(kToTheFlames);

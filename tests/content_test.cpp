@@ -4,28 +4,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <queue>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "content/tables.h"
+#include "world/codes.h"
 
 using content::kChoiceTable;
 using content::kRoomTable;
 
 namespace {
 
-const std::set<int> kEndings = {9, 18, 23};
+std::set<int> EndingRooms() {
+  std::set<int> rooms;
+  for (const content::TEndingRow &e : content::kEndingTable)
+    rooms.insert(e.room);
+  return rooms;
+}
+const std::set<int> kEndings = EndingRooms();
 const std::set<int> kLosing = {4, 5, 6, 7, 11, 13, 14, 15, 19, 22, 24, 26, 27, 29, 30};
 const char kRestart[] = "Restart the story and try again.";
-
-int Exit(const content::TRoomRow &r, int dir) {
-  const int exits[] = {0, r.n, r.s, r.e, r.w, r.u, r.d};
-  return dir >= 1 && dir <= 6 ? exits[dir] : 0;
-}
 
 const content::TRoomRow *Room(int id) {
   for (const auto &r : kRoomTable)
@@ -53,58 +55,37 @@ bool PlainAscii(const std::string &s) {
   });
 }
 
-TEST(ContentTest, RoomsAreTheBooksThirtySections) {
-  // id: north south east west up down, picture
-  struct {
-    int id, n, s, e, w, u, d;
-    const char *img;
-  } rooms[] = {
-      {1, 17, 0, 0, 0, 0, 0, "brownBox"},      {2, 21, 14, 8, 28, 10, 0, "electronics"},
-      {3, 18, 23, 0, 0, 0, 0, "fire-escape"},  {8, 13, 5, 24, 16, 0, 0, "electronics"},
-      {10, 27, 0, 0, 0, 0, 0, "CarryingBox"},  {12, 20, 0, 0, 0, 0, 0, "tunerCircuit"},
-      {16, 3, 28, 12, 0, 0, 0, "electronics"}, {17, 25, 4, 22, 0, 0, 0, "paperNote"},
-      {20, 9, 26, 0, 0, 0, 0, "fire-escape"},  {21, 7, 15, 29, 19, 0, 0, "electronics"},
-      {25, 11, 30, 6, 2, 0, 0, "3switches"},   {28, 9, 26, 0, 0, 0, 0, "tunerCircuit"},
-  };
+TEST(ContentTest, RoomsPlayTheirRoles) {
   for (size_t i = 0; i < content::kRoomCount; ++i) {
     const auto &r = kRoomTable[i];
+    SCOPED_TRACE("room " + std::to_string(r.id));
     EXPECT_EQ(r.id, i + 1) << "rooms are added in ascending order";
     EXPECT_EQ(std::string(r.name), "Section " + std::to_string(r.id));
-    std::string img = r.imgFn;
+    const std::string img = r.imgFn;
     if (kEndings.count(r.id)) {
-      EXPECT_EQ(img, "data/media/img/buildingExplosion.jpg") << r.id;
+      EXPECT_EQ(img, "data/media/img/buildingExplosion.jpg");
+      EXPECT_EQ(r.n + r.s + r.e + r.w + r.u + r.d, 0) << "an ending has no exits";
     }
     if (kLosing.count(r.id)) {
-      EXPECT_EQ(img, "data/media/img/flames.jpg") << r.id;
-      EXPECT_EQ(r.n, 1) << r.id;
-      EXPECT_EQ(r.s + r.e + r.w + r.u + r.d, 0) << r.id;
+      EXPECT_EQ(img, "data/media/img/flames.jpg");
+      EXPECT_EQ(r.n, content::kFirstRoom) << "a losing room leads back to the start";
+      EXPECT_EQ(r.s + r.e + r.w + r.u + r.d, 0);
     }
-    if (kEndings.count(r.id)) {
-      EXPECT_EQ(r.n + r.s + r.e + r.w + r.u + r.d, 0) << "an ending has no exits: " << r.id;
-    }
-  }
-  for (const auto &x : rooms) {
-    const auto *r = Room(x.id);
-    ASSERT_NE(r, nullptr);
-    SCOPED_TRACE(x.id);
-    EXPECT_EQ((std::vector<int>{r->n, r->s, r->e, r->w, r->u, r->d}),
-              (std::vector<int>{x.n, x.s, x.e, x.w, x.u, x.d}));
-    EXPECT_EQ(std::string(r->imgFn), std::string("data/media/img/") + x.img + ".jpg");
+    EXPECT_EQ(img.rfind("data/media/img/", 0), 0u) << img;
   }
 }
 
 TEST(ContentTest, ChoicesServeEveryExitAndTheGraphHoldsTogether) {
-  std::map<int, int> indegree;
   for (const auto &r : kRoomTable) {
     SCOPED_TRACE("room " + std::to_string(r.id));
-    for (int dir = 1; dir <= 6; ++dir) {
+    for (const TWay &way : kWays) {
       int served = 0;
       for (const auto *c : ChoicesOf(r.id))
-        served += c->actionItem == dir;
-      EXPECT_EQ(served, Exit(r, dir) ? 1 : 0) << "direction " << dir;
-      if (Exit(r, dir)) {
-        ASSERT_NE(Room(Exit(r, dir)), nullptr) << "exit to a room that does not exist";
-        ++indegree[Exit(r, dir)];
+        served += c->actionItem == way.code;
+      const int exit = ExitOf(r, way.code);
+      EXPECT_EQ(served, exit ? 1 : 0) << way.name;
+      if (exit) {
+        ASSERT_NE(Room(exit), nullptr) << "exit to a room that does not exist";
       }
     }
     EXPECT_LE(ChoicesOf(r.id).size(), 8u) << "more buttons than the column holds";
@@ -118,25 +99,37 @@ TEST(ContentTest, ChoicesServeEveryExitAndTheGraphHoldsTogether) {
     EXPECT_EQ(c.actionValue, 0);
     EXPECT_EQ(c.isActive, 1);
     ASSERT_NE(Room(c.roomNum), nullptr) << "choice " << c.id;
-    EXPECT_NE(Exit(*Room(c.roomNum), c.actionItem), 0) << "choice " << c.id << " leads nowhere";
+    EXPECT_NE(ExitOf(*Room(c.roomNum), c.actionItem), 0) << "choice " << c.id << " leads nowhere";
   }
-  for (const auto &r : kRoomTable) {
-    int expected = r.id == 1 ? 15 : (r.id == 9 || r.id == 26 || r.id == 28) ? 2 : 1;
-    EXPECT_EQ(indegree[r.id], expected) << "rooms leading into " << r.id;
-  }
-
   // Everything can be reached from room 1, the endings included.
-  std::set<int> seen = {1};
+  std::set<int> seen = {content::kFirstRoom};
   std::queue<int> todo;
-  todo.push(1);
+  todo.push(content::kFirstRoom);
   while (!todo.empty()) {
     const auto *r = Room(todo.front());
     todo.pop();
-    for (int dir = 1; dir <= 6; ++dir)
-      if (Exit(*r, dir) && seen.insert(Exit(*r, dir)).second)
-        todo.push(Exit(*r, dir));
+    for (const TWay &way : kWays)
+      if (const int exit = ExitOf(*r, way.code); exit && seen.insert(exit).second)
+        todo.push(exit);
   }
   EXPECT_EQ(seen.size(), content::kRoomCount);
+
+  // And from every room an ending can still be reached: no part of the book is a trap.
+  for (const auto &start : kRoomTable) {
+    std::set<int> reached = {start.id};
+    std::queue<int> next;
+    next.push(start.id);
+    bool ends = false;
+    while (!next.empty() && !ends) {
+      const auto *r = Room(next.front());
+      next.pop();
+      ends = kEndings.count(r->id) > 0;
+      for (const TWay &way : kWays)
+        if (const int exit = ExitOf(*r, way.code); exit && reached.insert(exit).second)
+          next.push(exit);
+    }
+    EXPECT_TRUE(ends) << "no ending can be reached from room " << start.id;
+  }
 }
 
 TEST(ContentTest, LosingRoomsOfferOnlyTheRestart) {
@@ -144,7 +137,7 @@ TEST(ContentTest, LosingRoomsOfferOnlyTheRestart) {
     auto choices = ChoicesOf(id);
     ASSERT_EQ(choices.size(), 1u) << id;
     EXPECT_STREQ(choices[0]->desc, kRestart);
-    EXPECT_EQ(choices[0]->actionItem, 1);
+    EXPECT_EQ(choices[0]->actionItem, kNorth);
   }
   EXPECT_STREQ(ChoicesOf(1).at(0)->desc, "Continue the adventure...");
   EXPECT_STREQ(ChoicesOf(10).at(0)->desc, "Continue...");

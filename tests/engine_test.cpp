@@ -1,13 +1,14 @@
-// Triggers, entities with the inventory, and story sections, on the real content plus test rows.
+// The engine through the recording front end: triggers, entities with the inventory, story
+// sections, and the rules that hold for every match of an id, on the book plus test rows.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "story/story_mgr.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"
@@ -16,21 +17,7 @@ using namespace qtest;
 
 namespace {
 
-const std::string kPrompt = "WHAT DO YOU WANT TO DO? ";
-
-TTrigger *Trigger(uint16_t id) {
-  for (TTrigger *t : TTrigger::Walk())
-    if (t->id == id)
-      return t;
-  return nullptr;
-}
-
-t_entity *Entity(int32_t id) {
-  for (t_entity *e : t_entity::Walk())
-    if (e->id == id)
-      return e;
-  return nullptr;
-}
+const std::string kPrompt = kWhatNowPrompt;
 
 std::vector<std::pair<int32_t, int32_t>> Inventory() {
   std::vector<std::pair<int32_t, int32_t>> out;
@@ -41,67 +28,51 @@ std::vector<std::pair<int32_t, int32_t>> Inventory() {
 
 class EngineTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
-    StartGameAndShow();
-  }
+  void SetUp() override { StartHeadless(); }
 };
 
 // --- Triggers ---------------------------------------------------------------------------------
 
-TEST_F(EngineTest, TriggerTableAndStartup) {
-  const struct {
-    uint16_t id, room, category;
-    int32_t target, value;
-  } rows[] = {{1, 1, 1, 0, 0},  {2, 1, 10, 1, 1}, {3, 9, 1, 1, 0},
-              {4, 6, 1, 14, 0}, {5, 6, 10, 6, 1}, {6, 6, 11, 14, 1}};
-  ASSERT_EQ(TTrigger::Count(), 6u);
-  for (size_t i = 0; i < 6; ++i) {
-    TTrigger *t = TTrigger::At(i);
-    EXPECT_EQ(t->id, rows[i].id);
-    EXPECT_EQ(t->roomNum, rows[i].room);
-    EXPECT_EQ(t->category, rows[i].category);
-    EXPECT_EQ(t->target, rows[i].target);
-    EXPECT_EQ(t->targetValue, rows[i].value);
+TEST_F(EngineTest, StartupFiresTheFirstRoomsChainOnce) {
+  // Entering room 1 fired its chain, which switched itself off; everything else is still armed.
+  for (TTrigger *t : TTrigger::Walk()) {
+    const bool firstRoomsChain = t->roomNum == App->currentRm && t->category == kChainTrigger;
+    EXPECT_EQ(t->isEnabled, firstRoomsChain ? 0 : 1) << "trigger " << t->id;
   }
-  EXPECT_EQ(Trigger(3)->StoryText, content::kRedBookText);
-  EXPECT_EQ(Trigger(4)->StoryText, content::kWiseManText);
-  // Start-up entered room 1: its chain fired once and switched itself off; the rest are armed.
-  const uint8_t enabled[] = {1, 0, 1, 1, 1, 1};
-  for (uint16_t id = 1; id <= 6; ++id)
-    EXPECT_EQ(Trigger(id)->isEnabled, enabled[id - 1]) << "trigger " << id;
 }
 
 TEST_F(EngineTest, RestartDoesNotRearmTheFirstRoomsChain) {
   // Make trigger 1 visible: it now alerts a watcher in room 1 if anything fires it again.
-  EntityMgr->addEntity(50, "night porter", 2, 1, 0, "A tired man.", "by the lift", 0);
-  Trigger(1)->category = 11;
-  Trigger(1)->target = 50;
-  Trigger(1)->targetValue = 1;
-  GoTo(4);
+  EntityMgr->addEntity(50, "night porter", kCharacter, 1, 0, "A tired man.", "by the lift", 0);
+  WithId<TTrigger>(1)->category = 11;
+  WithId<TTrigger>(1)->target = 50;
+  WithId<TTrigger>(1)->targetValue = 1;
+  PutPlayerIn(4);
   Press(ButtonLabelled("Restart the story and try again."));
   ASSERT_EQ(App->currentRm, 1);
-  EXPECT_EQ(Entity(50)->isAlerted, 0);
+  EXPECT_EQ(WithId<t_entity>(50)->isAlerted, 0);
   EXPECT_NE(PaneText().find("The night porter is not alerted to your presence."),
             std::string::npos);
 }
 
 TEST_F(EngineTest, EnteringRoomSixAlertsTheWiseManOnce) {
-  EntityMgr->addEntity(14, "wise man", 2, 6, 0, "An old man with a red book.", "in the corner", 0);
-  GoTo(25);
+  EntityMgr->addEntity(content::kWiseManId, "wise man", kCharacter, 6, 0,
+                       "An old man with a red book.", "in the corner", 0);
+  PutPlayerIn(25);
   Press(ButtonLabelled(TChoice::At(39)->desc)); // press the switch marked disarm: east to 6
   ASSERT_EQ(App->currentRm, 6);
-  EXPECT_EQ(Trigger(5)->isEnabled, 0);
-  EXPECT_EQ(Entity(14)->isAlerted, 1);
+  EXPECT_EQ(WithId<TTrigger>(5)->isEnabled, 0);
+  EXPECT_EQ(WithId<t_entity>(content::kWiseManId)->isAlerted, 1);
   const std::string pane = PaneText();
   EXPECT_NE(pane.find("A wise man is in the corner. The wise man is alerted to your presence.\n\n"),
             std::string::npos);
   EXPECT_EQ(pane.find(content::kWiseManText), std::string::npos) << "trigger 4 is no chain";
 
-  EntityMgr->setAlertness(14, 0);
-  GoTo(25);
+  EntityMgr->setAlertness(content::kWiseManId, 0);
+  PutPlayerIn(25);
   Press(ButtonLabelled(TChoice::At(39)->desc));
-  EXPECT_EQ(Entity(14)->isAlerted, 0) << "room 6's chain fires only once per run";
+  EXPECT_EQ(WithId<t_entity>(content::kWiseManId)->isAlerted, 0)
+      << "room 6's chain fires only once per run";
 }
 
 TEST_F(EngineTest, ActivateAndDisableByNumber) {
@@ -129,21 +100,21 @@ TEST_F(EngineTest, ActivateAndDisableByNumber) {
 
 TEST_F(EngineTest, ChainsEndEvenWhenTheyLoop) {
   WindowMgr->SetStoryArea("");
-  TriggerMgr->addTrigger(20, 0, 10, 20, 0, 1, ""); // names itself
-  TriggerMgr->addTrigger(21, 0, 10, 22, 0, 1, ""); // 21 and 22 name each other
-  TriggerMgr->addTrigger(22, 0, 10, 21, 0, 1, "");
-  TriggerMgr->addTrigger(23, 0, 10, 24, 0, 1, ""); // 23 -> 24 -> text, then 24 is off
-  TriggerMgr->addTrigger(24, 0, 10, 25, 0, 1, "");
-  TriggerMgr->addTrigger(25, 0, 1, 0, 0, 1, "[25]");
-  TriggerMgr->addTrigger(26, 0, 10, 999, 0, 1, ""); // names no trigger
+  TriggerMgr->addTrigger(20, 0, kChainTrigger, 20, 0, 1, ""); // names itself
+  TriggerMgr->addTrigger(21, 0, kChainTrigger, 22, 0, 1, ""); // 21 and 22 name each other
+  TriggerMgr->addTrigger(22, 0, kChainTrigger, 21, 0, 1, "");
+  TriggerMgr->addTrigger(23, 0, kChainTrigger, 24, 0, 1, ""); // 23 -> 24 -> text, then 24 is off
+  TriggerMgr->addTrigger(24, 0, kChainTrigger, 25, 0, 1, "");
+  TriggerMgr->addTrigger(25, 0, kShowTextTrigger, 0, 0, 1, "[25]");
+  TriggerMgr->addTrigger(26, 0, kChainTrigger, 999, 0, 1, ""); // names no trigger
   TriggerMgr->Activate(20);
   TriggerMgr->Activate(21);
   TriggerMgr->Activate(23);
   TriggerMgr->Activate(23);
   TriggerMgr->Activate(26);
   for (uint16_t id : {20, 21, 22, 23, 24, 26})
-    EXPECT_EQ(Trigger(id)->isEnabled, 0) << id;
-  EXPECT_EQ(Trigger(25)->isEnabled, 1) << "show-text triggers stay armed";
+    EXPECT_EQ(WithId<TTrigger>(id)->isEnabled, 0) << id;
+  EXPECT_EQ(WithId<TTrigger>(25)->isEnabled, 1) << "show-text triggers stay armed";
   EXPECT_EQ(PaneText(), "[25]");
 }
 
@@ -154,7 +125,7 @@ TEST_F(EngineTest, UnknownCategoriesDoNothingAndStayEnabled) {
   for (uint16_t c : categories) {
     TriggerMgr->addTrigger(id, 1, c, 9, 10, 1, "[text]");
     TriggerMgr->Activate(id);
-    EXPECT_EQ(Trigger(id)->isEnabled, 1) << "category " << c;
+    EXPECT_EQ(WithId<TTrigger>(id)->isEnabled, 1) << "category " << c;
     ++id;
   }
   TriggerMgr->checkRoomEntrance(1); // only chains fire on entry
@@ -162,62 +133,57 @@ TEST_F(EngineTest, UnknownCategoriesDoNothingAndStayEnabled) {
 }
 
 TEST_F(EngineTest, PathwayAndAlertTriggersUseTheirOperandsLowBits) {
-  TriggerMgr->addTrigger(30, 0, 8, 65536 + 9, 65536 + 10, 1, "");
+  TriggerMgr->addTrigger(30, 0, kPathwayTrigger, 65536 + 9, 65536 + 10, 1, "");
   TriggerMgr->Activate(30);
   TriggerMgr->Activate(30);
-  GoTo(9);
-  EXPECT_EQ(RoomMgr->ChangeRoom(5), 1);
+  PutPlayerIn(9);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kUp), 1);
   EXPECT_EQ(App->currentRm, 10);
 
-  EntityMgr->addEntity(40, "guard", 2, 10, 0, "", "at the gate", 0);
-  TriggerMgr->addTrigger(31, 0, 11, 40, 0x102, 1, "");
+  EntityMgr->addEntity(40, "guard", kCharacter, 10, 0, "", "at the gate", 0);
+  TriggerMgr->addTrigger(31, 0, kAlertTrigger, 40, 0x102, 1, "");
   TriggerMgr->Activate(31);
-  EXPECT_EQ(Entity(40)->isAlerted, 2) << "the flag is the low 8 bits";
+  EXPECT_EQ(WithId<t_entity>(40)->isAlerted, 2) << "the flag is the low 8 bits";
 }
 
 TEST_F(EngineTest, EntranceChainReachedEarlierInTheWalkFiresOnce) {
-  TriggerMgr->addTrigger(41, 40, 10, 42, 0, 1, "");
-  TriggerMgr->addTrigger(42, 40, 10, 43, 0, 1, "");
-  TriggerMgr->addTrigger(43, 40, 1, 0, 0, 1, "[43]");
-  TriggerMgr->addTrigger(44, 40, 1, 0, 0, 1, "[44 is no chain]");
+  TriggerMgr->addTrigger(41, 40, kChainTrigger, 42, 0, 1, "");
+  TriggerMgr->addTrigger(42, 40, kChainTrigger, 43, 0, 1, "");
+  TriggerMgr->addTrigger(43, 40, kShowTextTrigger, 0, 0, 1, "[43]");
+  TriggerMgr->addTrigger(44, 40, kShowTextTrigger, 0, 0, 1, "[44 is no chain]");
   WindowMgr->SetStoryArea("");
   TriggerMgr->checkRoomEntrance(40);
   EXPECT_EQ(PaneText(), "[43]");
-  EXPECT_EQ(Trigger(41)->isEnabled, 0);
-  EXPECT_EQ(Trigger(42)->isEnabled, 0);
+  EXPECT_EQ(WithId<TTrigger>(41)->isEnabled, 0);
+  EXPECT_EQ(WithId<TTrigger>(42)->isEnabled, 0);
   TriggerMgr->checkRoomEntrance(40);
   EXPECT_EQ(PaneText(), "[43]");
 }
 
 // --- Entities and the inventory ---------------------------------------------------------------
 
-TEST_F(EngineTest, OnlyThePlayerExists) {
-  ASSERT_EQ(t_entity::Count(), 1u);
-  t_entity *p = Entity(1);
-  EXPECT_EQ(p->name, "Player");
-  EXPECT_EQ(p->category, 2);
-  EXPECT_EQ(p->roomNum, 8);
-  EXPECT_EQ(p->canTake, 0);
-  EXPECT_EQ(p->location, "floor");
-  EXPECT_EQ(p->initiative, 11);
-  EXPECT_EQ(p->desc, content::kPlayerDesc);
-  for (int room : {1, 8, 9, 17})
-    EXPECT_EQ(EntityMgr->showRoomEntities(room), "\n") << "the player is never listed";
+TEST_F(EngineTest, ThePlayerIsNeverListedNorOffered) {
+  const t_entity *player = WithId<t_entity>(App->localPlayerID);
+  ASSERT_NE(player, nullptr);
+  for (int room : {1, 8, 9, 17, int(player->roomNum)})
+    EXPECT_EQ(EntityMgr->showRoomEntities(room), "\n") << "room " << room;
   WindowMgr->Window_Main_Clear_Choice_Btns();
-  EXPECT_EQ(EntityMgr->getHints(8), "");
+  EXPECT_EQ(EntityMgr->getHints(player->roomNum), "");
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
-  EXPECT_EQ(EntityMgr->getObjectDesc(1), "\n\nYou decide to examine the Player.\n\n" +
-                                             std::string(content::kPlayerDesc) + "\n\n");
+  // Still, the player can be examined, is a character, and has nothing to drop.
+  EXPECT_EQ(EntityMgr->getObjectDesc(App->localPlayerID), "\n\nYou decide to examine the " +
+                                                              player->name + ".\n\n" +
+                                                              content::kPlayerDesc + "\n\n");
+  EXPECT_EQ(EntityMgr->GetCategory(App->localPlayerID), kCharacter);
   EXPECT_EQ(EntityMgr->getObjectDesc(2), "");
-  EXPECT_EQ(EntityMgr->GetCategory(1), 2);
   EXPECT_EQ(EntityMgr->GetCategory(2), 0);
-  EXPECT_EQ(EntityMgr->dropItem("Player", 8), 0);
+  EXPECT_EQ(EntityMgr->dropItem(player->name, player->roomNum), 0);
 }
 
 TEST_F(EngineTest, ListingSentences) {
   EntityMgr->addEntity(20, "brass key", 0, 40, 1, "", "floor", 0);
-  EntityMgr->addEntity(21, "cat", 2, 40, 0, "", "asleep", 0);
-  EntityMgr->addEntity(22, "parrot", 2, 40, 1, "", "perch", 0);
+  EntityMgr->addEntity(21, "cat", kCharacter, 40, 0, "", "asleep", 0);
+  EntityMgr->addEntity(22, "parrot", kCharacter, 40, 1, "", "perch", 0);
   EntityMgr->addEntity(23, "statue", 0, 40, 2, "", "plinth", 0);
   EntityMgr->addEntity(24, "rug", 0, 40, 0, "", "floor", 0); // neither takeable nor a character
   EntityMgr->setAlertness(22, 1);
@@ -230,7 +196,7 @@ TEST_F(EngineTest, ListingSentences) {
   EXPECT_EQ(EntityMgr->showRoomEntities(65536 + 40), "\n");
   EXPECT_EQ(EntityMgr->showRoomEntities(-1), "\n");
   EntityMgr->setAlertness(999, 1); // no such entity: nothing changes
-  EXPECT_EQ(Entity(21)->isAlerted, 0);
+  EXPECT_EQ(WithId<t_entity>(21)->isAlerted, 0);
 
   WindowMgr->Window_Main_Clear_Choice_Btns();
   EXPECT_EQ(EntityMgr->getHints(40), " EXAMINE brass key\r TAKE brass key\r EXAMINE cat\r ASK cat\r"
@@ -240,7 +206,8 @@ TEST_F(EngineTest, ListingSentences) {
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{
                                 "Examine brass key", "Take brass key", "Examine cat", "Ask cat",
                                 "Examine parrot", "Take parrot", "Ask parrot", "Examine statue"}));
-  const uint16_t categories[] = {7, 10, 7, 8, 7, 10, 8, 7};
+  const uint16_t categories[] = {kExamineButton, kTakeButton, kExamineButton, kAskButton,
+                                 kExamineButton, kTakeButton, kAskButton,     kExamineButton};
   const int32_t targets[] = {20, 20, 21, 21, 22, 22, 22, 23};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(TActionData::At(i)->category, categories[i]);
@@ -273,37 +240,6 @@ TEST_F(EngineTest, EntityButtonsComeBeforeChoicesAfterAMoveAndAfterAtStartup) {
                                                       "Examine milk bottle", "Take milk bottle"}));
 }
 
-TEST_F(EngineTest, ExamineAndTakeWithThePointer) {
-  EntityMgr->addEntity(20, "brass key", 0, 17, 1, "Small and cold.", "doormat", 0);
-  Click(ButtonLabelled("Continue the adventure..."));
-  ASSERT_EQ(App->currentRm, 17);
-  const std::string room = PaneText();
-
-  Click(ButtonLabelled("Examine brass key"));
-  EXPECT_EQ(PaneText(),
-            room + "\n\nYou decide to examine the brass key.\n\nSmall and cold.\n\n" + kPrompt);
-  EXPECT_EQ(PaneTopLine(), 1);
-
-  std::vector<Fl_Button *> before = ChoiceButtons();
-  const std::string beforeTake = PaneText();
-  Click(ButtonLabelled("Take brass key"));
-  EXPECT_EQ(PaneText(), beforeTake + "\nYou took the brass key.\n") << "no prompt after a take";
-  EXPECT_EQ(ButtonLabelled("Take brass key"), nullptr);
-  EXPECT_EQ(WindowMgr->ChoiceBtnNum, 4);
-  std::vector<Fl_Button *> after = ChoiceButtons();
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[0], before[0]);
-  for (size_t i = 1; i < 4; ++i)
-    EXPECT_EQ(after[i]->y(), before[i + 1]->y()) << "the buttons below stay where they were";
-  EXPECT_EQ(Entity(20)->roomNum, 0);
-  EXPECT_EQ(Inventory(), (std::vector<std::pair<int32_t, int32_t>>{{20, 1}}));
-  EXPECT_EQ(EntityMgr->showRoomEntities(17), "\n");
-  EXPECT_NE(EntityMgr->getObjectDesc(20), "") << "taken things can still be examined";
-  WindowMgr->Window_Main_Clear_Choice_Btns();
-  EntityMgr->getHints(17);
-  EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
-}
-
 TEST_F(EngineTest, TakeFailuresAndTheInventory) {
   EntityMgr->addEntity(20, "brass key", 0, 40, 1, "", "floor", 0);
   EntityMgr->addEntity(21, "anvil", 0, 40, 0, "", "floor", 0);
@@ -319,14 +255,15 @@ TEST_F(EngineTest, TakeFailuresAndTheInventory) {
   // Regression: a take by nobody used to leave the key in no room and in no inventory.
   EXPECT_EQ(EntityMgr->takeObject(20, 40, 999), 0);
   EXPECT_EQ(PaneText(), "\nAttempting to take brass key failed.\n");
-  EXPECT_EQ(Entity(20)->roomNum, 40) << "a failed take must leave the object where it was";
+  EXPECT_EQ(WithId<t_entity>(20)->roomNum, 40)
+      << "a failed take must leave the object where it was";
   EXPECT_TRUE(Inventory().empty());
   EXPECT_EQ(EntityMgr->isObjectInRm("brass key", 40), 1);
 
   EXPECT_EQ(EntityMgr->addInventory(999, 6, 1), 0);
   EXPECT_TRUE(Inventory().empty()) << "no line for an entity that does not exist";
   EXPECT_EQ(EntityMgr->hasItem(1, 6), 0);
-  EntityMgr->addEntity(14, "wise man", 2, 6, 0, "", "corner", 0);
+  EntityMgr->addEntity(content::kWiseManId, "wise man", kCharacter, 6, 0, "", "corner", 0);
   EXPECT_EQ(EntityMgr->addInventory(14, 6, 1), 1);
   EXPECT_EQ(EntityMgr->hasItem(1, 6), 1) << "lines are shared, whoever they were added for";
   EXPECT_EQ(EntityMgr->hasItem(999, 6), 0);
@@ -334,19 +271,19 @@ TEST_F(EngineTest, TakeFailuresAndTheInventory) {
   EXPECT_EQ(EntityMgr->takeObject(20, 40, 1), 1);
   EXPECT_EQ(EntityMgr->addInventory(1, 20, 3), 1);
   EXPECT_EQ(Inventory(), (std::vector<std::pair<int32_t, int32_t>>{{6, 2}, {20, 4}}));
-  EXPECT_EQ(Entity(1)->inventory, t_inventory::At(1)) << "the last line visited";
+  EXPECT_EQ(WithId<t_entity>(1)->inventory, t_inventory::At(1)) << "the last line visited";
 }
 
 TEST_F(EngineTest, AskingCharacters) {
-  EntityMgr->addEntity(14, "wise man", 2, 6, 0, "", "corner", 0);
-  EntityMgr->addEntity(15, "cat", 2, 6, 0, "", "asleep", 0);
+  EntityMgr->addEntity(content::kWiseManId, "wise man", kCharacter, 6, 0, "", "corner", 0);
+  EntityMgr->addEntity(15, "cat", kCharacter, 6, 0, "", "asleep", 0);
   WindowMgr->SetStoryArea("");
   EntityMgr->AskEntity(15);
   EXPECT_EQ(PaneText(), "\n\nYou decided to talk with the cat.");
   EntityMgr->AskEntity(999);
   EXPECT_EQ(PaneText(), "\n\nYou decided to talk with the cat.");
 
-  GoTo(6);
+  PutPlayerIn(6);
   const std::string room = PaneText();
   Press(ButtonLabelled("Ask wise man"));
   EXPECT_EQ(PaneText(),
@@ -354,23 +291,23 @@ TEST_F(EngineTest, AskingCharacters) {
 }
 
 TEST_F(EngineTest, RedBookOpensTheWayUpInRoomNine) {
-  GoTo(9);
+  PutPlayerIn(9);
   EXPECT_EQ(ButtonLabelled("Use Red Book"), nullptr) << "not without the book";
   EntityMgr->addInventory(1, 6, 1);
-  GoTo(8);
+  PutPlayerIn(8);
   EXPECT_EQ(ButtonLabelled("Use Red Book"), nullptr) << "only in room 9";
-  GoTo(9);
+  PutPlayerIn(9);
   ASSERT_NE(ButtonLabelled("Use Red Book"), nullptr);
-  EXPECT_EQ(TActionData::At(0)->category, 11);
+  EXPECT_EQ(TActionData::At(0)->category, kUseButton);
   EXPECT_EQ(TActionData::At(0)->target, 6);
 
   const std::string room = PaneText();
   Press(ButtonLabelled("Use Red Book"));
   EXPECT_EQ(PaneText(), room + content::kRedBookText) << "the passage, once";
-  EXPECT_EQ(Trigger(2)->isEnabled, 0);
-  EXPECT_EQ(Trigger(3)->isEnabled, 0);
+  EXPECT_EQ(WithId<TTrigger>(2)->isEnabled, 0);
+  EXPECT_EQ(WithId<TTrigger>(3)->isEnabled, 0);
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{"Use Red Book", "Go Up"}));
-  EXPECT_EQ(TActionData::At(1)->category, 5);
+  EXPECT_EQ(TActionData::At(1)->category, kUp);
   EXPECT_EQ(TActionData::At(1)->target, 10);
 
   for (int i = 0; i < 10; ++i)
@@ -381,15 +318,84 @@ TEST_F(EngineTest, RedBookOpensTheWayUpInRoomNine) {
 
   Press(ButtonLabelled("Go Up")); // room 9 has no way up yet
   EXPECT_EQ(App->currentRm, 9);
-  RoomMgr->EnablePathway(9, 10, 8);
+  RoomMgr->EnablePathway(9, 10, kPathwayTrigger);
   Press(ButtonLabelled("Go Up"));
   EXPECT_EQ(App->currentRm, 10);
   EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Continue..."});
 
   // Elsewhere the use button does nothing.
-  WindowMgr->Window_Main_Create_Choice_Btn(11, 6, "Use Red Book");
+  WindowMgr->Window_Main_Create_Choice_Btn(kUseButton, 6, "Use Red Book");
   Press(ButtonLabelled("Use Red Book"));
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 2);
+}
+
+// --- Rules that hold for every record with an id, and for any value of a flag ------------------
+
+TEST_F(EngineTest, EveryRecordWithTheIdTakesPart) {
+  {
+    SCOPED_TRACE("Activate runs every trigger with the number");
+    TriggerMgr->addTrigger(90, 0, kShowTextTrigger, 0, 0, 1, "[90a]");
+    TriggerMgr->addTrigger(90, 0, kShowTextTrigger, 0, 0, 1, "[90b]");
+    WindowMgr->SetStoryArea("");
+    TriggerMgr->Activate(90);
+    EXPECT_EQ(PaneText(), "[90a][90b]");
+  }
+  {
+    SCOPED_TRACE("setAlertness alerts every entity with the id");
+    EntityMgr->addEntity(91, "twin", kCharacter, 40, 0, "", "left", 0);
+    EntityMgr->addEntity(91, "twin", kCharacter, 40, 0, "", "right", 0);
+    EntityMgr->setAlertness(91, 1);
+    EXPECT_EQ(EntityMgr->showRoomEntities(40),
+              "A twin is left. The twin is alerted to your presence."
+              "A twin is right. The twin is alerted to your presence.\n\n");
+  }
+  {
+    SCOPED_TRACE("an entrance chain switches off every trigger with its number");
+    TriggerMgr->addTrigger(92, 41, kChainTrigger, 93, 0, 1, "");
+    TriggerMgr->addTrigger(92, 0, kShowTextTrigger, 0, 0, 1, "[92]");
+    TriggerMgr->addTrigger(93, 0, kShowTextTrigger, 0, 0, 1, "[93]");
+    WindowMgr->SetStoryArea("");
+    TriggerMgr->checkRoomEntrance(41);
+    EXPECT_EQ(PaneText(), "[93][92]") << "the chain fired its target, then its namesake";
+    TriggerMgr->Activate(92);
+    EXPECT_EQ(PaneText(), "[93][92]") << "both triggers 92 are off after the entrance";
+    TriggerMgr->Activate(93);
+    EXPECT_EQ(PaneText(), "[93][92][93]") << "the chain's target stays armed";
+  }
+}
+
+TEST_F(EngineTest, AnyNonZeroFlagMeansAlerted) {
+  const struct {
+    uint8_t flag;
+    const char *sentence;
+  } cases[] = {
+      {0, " is not alerted"}, {1, " is alerted"}, {2, " is alerted"}, {255, " is alerted"}};
+  EntityMgr->addEntity(94, "guard", kCharacter, 40, 0, "", "at the gate", 0);
+  for (const auto &c : cases) {
+    EntityMgr->setAlertness(94, c.flag);
+    EXPECT_EQ(EntityMgr->showRoomEntities(40), "A guard is at the gate. The guard" +
+                                                   std::string(c.sentence) +
+                                                   " to your presence.\n\n")
+        << "flag " << int(c.flag);
+  }
+}
+
+TEST_F(EngineTest, HoldingAnItemIgnoresHowMany) {
+  const content::TRedBook &book = content::kRedBook;
+  ASSERT_EQ(EntityMgr->addInventory(App->localPlayerID, book.item, 0), 1);
+  EXPECT_EQ(EntityMgr->hasItem(App->localPlayerID, book.item), 1) << "a line of none still counts";
+  PutPlayerIn(book.room);
+  EXPECT_NE(ButtonLabelled(book.label), nullptr);
+  EntityMgr->addInventory(App->localPlayerID, 95, -3);
+  EXPECT_EQ(EntityMgr->hasItem(App->localPlayerID, 95), 1);
+}
+
+TEST_F(EngineTest, ExaminingWithoutADescriptionStillTellsAndPrompts) {
+  EntityMgr->addEntity(96, "blank card", 0, 17, 0, "", "doormat", 0);
+  PutPlayerIn(17);
+  const std::string room = PaneText();
+  Press(ButtonLabelled("Examine blank card"));
+  EXPECT_EQ(PaneText(), room + "\n\nYou decide to examine the blank card.\n\n\n\n" + kPrompt);
 }
 
 // --- Story sections ---------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "content/tables.h"
 #include "tests/process_support.h"
 #include "tests/support.h"
+#include "tests/x_pixels.h"
 #include "window/image_loader.h"
 
 namespace {
@@ -60,20 +61,12 @@ std::string FileText(const fs::path &p) {
 // Largest difference of one colour channel between the panel on screen and the expected picture,
 // or 256 when the panel cannot be read.
 int PanelDifference(Display *d, Window w, const picture::TRgb &want) {
-  XImage *img = XGetImage(d, w, kPanelX, kPanelY, kPanelW, kPanelH, AllPlanes, ZPixmap);
-  if (!img)
+  const std::vector<unsigned char> got = qtest::ReadRgb(d, w, kPanelX, kPanelY, kPanelW, kPanelH);
+  if (got.empty())
     return 256;
   int worst = 0;
-  for (int y = 0; y < kPanelH; ++y)
-    for (int x = 0; x < kPanelW; ++x) {
-      unsigned long p = XGetPixel(img, x, y);
-      const uint8_t *e = &want.px[(static_cast<size_t>(y) * kPanelW + x) * 3];
-      const int got[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                          static_cast<int>(p & 0xFF)};
-      for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(got[c] - e[c]));
-    }
-  XDestroyImage(img);
+  for (size_t i = 0; i < got.size(); ++i)
+    worst = std::max(worst, std::abs(got[i] - static_cast<int>(want.px[i])));
   return worst;
 }
 

@@ -1,16 +1,12 @@
-// Moving through the book in the real window: start-up, exits, restarts and the endings.
+// Moving through the book with the recording front end: exits, hints, restarts and endings.
 #include <gtest/gtest.h>
 
-#include <FL/Fl_Box.H>
-#include <FL/Fl_RGB_Image.H>
-#include <unistd.h>
-
 #include "app/app.h"
-#include "content/book_texts.h"
-#include "content/room_texts.h"
+#include "content/book_facts.h"
 #include "story/story_mgr.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"
@@ -19,38 +15,16 @@ using namespace qtest;
 
 namespace {
 
-const char kPrompt[] = "WHAT DO YOU WANT TO DO? ";
+const std::string kPrompt = kWhatNowPrompt;
 
 std::string RoomText(int id) {
-  for (t_room *r : t_room::Walk())
-    if (r->id == id)
-      return r->desc;
-  return "";
-}
-
-std::string Picture(int id) {
-  for (t_room *r : t_room::Walk())
-    if (r->id == id)
-      return r->imgFn;
-  return "";
+  return WithId<t_room>(id)->desc;
 }
 
 class NavigationTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
-    StartGameAndShow();
-  }
+  void SetUp() override { StartHeadless(); }
 };
-
-TEST_F(NavigationTest, StartupShowsTitleIntroductionFirstRoomAndOneButton) {
-  EXPECT_EQ(PaneText(), std::string("Qorvane, v1.0") + content::kStoryIntro + content::kRoomText01 +
-                            "\n" + kPrompt);
-  EXPECT_EQ(PaneTopLine(), 1);
-  EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Continue the adventure..."});
-  ASSERT_NE(WindowMgr->StoryImg, nullptr) << "data/media/img/brownBox.jpg did not load";
-  EXPECT_EQ(WindowMgr->StoryImgPanel->image(), static_cast<Fl_Image *>(WindowMgr->StoryImg));
-}
 
 TEST_F(NavigationTest, NorthAndUpMovesCarryTheirNewlinesAway) {
   Press(ButtonLabelled("Continue the adventure..."));
@@ -58,18 +32,19 @@ TEST_F(NavigationTest, NorthAndUpMovesCarryTheirNewlinesAway) {
   EXPECT_EQ(PaneText(), RoomText(17) + "\n" + kPrompt) << "no leading newlines after north";
   EXPECT_EQ(ChoiceLabels().size(), 3u);
 
-  GoTo(2);
-  EXPECT_EQ(RoomMgr->ChangeRoom(2), 1);
+  PutPlayerIn(2);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kSouth), 1);
   EXPECT_EQ(App->currentRm, 14);
   EXPECT_EQ(PaneText(), "\n\n" + RoomText(14) + "\n" + kPrompt) << "south keeps its newlines";
 
   struct {
     uint16_t from, dir, to;
     bool newlines;
-  } moves[] = {{2, 3, 8, true}, {2, 4, 28, true}, {2, 5, 10, false}, {2, 1, 21, false}};
+  } moves[] = {
+      {2, kEast, 8, true}, {2, kWest, 28, true}, {2, kUp, 10, false}, {2, kNorth, 21, false}};
   for (const auto &m : moves) {
     SCOPED_TRACE(std::to_string(m.from) + " dir " + std::to_string(m.dir));
-    GoTo(m.from);
+    PutPlayerIn(m.from);
     EXPECT_EQ(RoomMgr->ChangeRoom(m.dir), 1);
     EXPECT_EQ(App->currentRm, m.to);
     EXPECT_EQ(PaneText(), (m.newlines ? "\n\n" : "") + RoomText(m.to) + "\n" + kPrompt);
@@ -78,16 +53,16 @@ TEST_F(NavigationTest, NorthAndUpMovesCarryTheirNewlinesAway) {
 
 TEST_F(NavigationTest, MovesThatGoNowhereChangeNothing) {
   const std::string before = PaneText();
-  Fl_Image *picture = WindowMgr->StoryImgPanel->image();
-  for (uint16_t dir : {0, 2, 3, 4, 5, 6, 7, 65535}) {
+  const size_t pictures = Recorder()->pictures.size();
+  for (uint16_t dir : {0, int(kSouth), int(kEast), int(kWest), int(kUp), int(kDown), 7, 65535}) {
     EXPECT_EQ(RoomMgr->ChangeRoom(dir), 0) << dir;
     EXPECT_EQ(App->currentRm, 1);
   }
   EXPECT_EQ(PaneText(), before);
-  EXPECT_EQ(WindowMgr->StoryImgPanel->image(), picture);
+  EXPECT_EQ(Recorder()->pictures.size(), pictures) << "no picture was asked for";
 
   // A press on a button whose direction has no exit leaves the column alone too.
-  WindowMgr->Window_Main_Create_Choice_Btn(6, 0, "Go Down");
+  WindowMgr->Window_Main_Create_Choice_Btn(kDown, 0, "Go Down");
   Press(ButtonLabelled("Go Down"));
   EXPECT_EQ(PaneText(), before);
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{"Continue the adventure...", "Go Down"}));
@@ -96,13 +71,13 @@ TEST_F(NavigationTest, MovesThatGoNowhereChangeNothing) {
   RoomMgr->displayRoom("x", 31);
   EXPECT_EQ(PaneText(), before);
   App->currentRm = 99;
-  EXPECT_EQ(RoomMgr->ChangeRoom(1), 0);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kNorth), 0);
   EXPECT_EQ(App->currentRm, 99);
 }
 
 TEST_F(NavigationTest, ButtonsTargetIsIgnoredTheExitDecides) {
   WindowMgr->Window_Main_Clear_Choice_Btns();
-  WindowMgr->Window_Main_Create_Choice_Btn(1, 25, "North, claims 25");
+  WindowMgr->Window_Main_Create_Choice_Btn(kNorth, 25, "North, claims 25");
   Press(ButtonLabelled("North, claims 25"));
   EXPECT_EQ(App->currentRm, 17);
 }
@@ -114,7 +89,7 @@ TEST_F(NavigationTest, HintsOfferOneButtonPerExit) {
             (std::vector<std::string>{"Go North", "Go South", "Go East", "Go West", "Go Up"}));
   const int targets[] = {21, 14, 8, 28, 10};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(TActionData::At(i)->category, i + 1);
+    EXPECT_EQ(TActionData::At(i)->category, kWays[i].code);
     EXPECT_EQ(TActionData::At(i)->target, targets[i]);
   }
   RoomMgr->GetHints(2); // three more fit, then the column is full
@@ -124,47 +99,48 @@ TEST_F(NavigationTest, HintsOfferOneButtonPerExit) {
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 8);
 }
 
-TEST_F(NavigationTest, PathwaysOpenOnlyWithKindEight) {
-  GoTo(9);
-  EXPECT_EQ(RoomMgr->ChangeRoom(5), 0);
-  RoomMgr->EnablePathway(9, 10, 1);
-  EXPECT_EQ(RoomMgr->ChangeRoom(5), 0) << "kind 1 must not open anything";
-  RoomMgr->EnablePathway(9, 10, 8);
+TEST_F(NavigationTest, PathwaysOpenOnlyForPathwayTriggers) {
+  PutPlayerIn(9);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kUp), 0);
+  RoomMgr->EnablePathway(9, 10, kShowTextTrigger);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kUp), 0) << "another kind must not open anything";
+  RoomMgr->EnablePathway(9, 10, kPathwayTrigger);
   WindowMgr->Window_Main_Clear_Choice_Btns();
   RoomMgr->GetHints(9);
   EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Go Up"});
-  EXPECT_EQ(RoomMgr->ChangeRoom(5), 1);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kUp), 1);
   EXPECT_EQ(App->currentRm, 10);
   EXPECT_EQ(PaneText(), RoomText(10) + "\n" + kPrompt);
 
   // An exit to a number that no room has still moves the player; the old text stays.
-  RoomMgr->EnablePathway(10, 77, 8);
+  RoomMgr->EnablePathway(10, 77, kPathwayTrigger);
   const std::string before = PaneText();
-  EXPECT_EQ(RoomMgr->ChangeRoom(5), 1);
+  EXPECT_EQ(RoomMgr->ChangeRoom(kUp), 1);
   EXPECT_EQ(App->currentRm, 77);
   EXPECT_EQ(PaneText(), before + "\n\n");
 }
 
 TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
-  for (uint16_t ending : {9, 18, 23}) {
+  for (const content::TEndingRow &row : content::kEndingTable) {
+    const uint16_t ending = row.room;
     SCOPED_TRACE(ending);
-    GoTo(ending);
-    EXPECT_EQ(PaneText(), RoomText(ending) + "\n" + ClosingMessage());
+    PutPlayerIn(ending);
+    EXPECT_EQ(PaneText(), RoomText(ending) + "\n" + content::ClosingMessage());
     EXPECT_TRUE(ChoiceLabels().empty());
-    EXPECT_EQ(Picture(ending), "data/media/img/buildingExplosion.jpg");
-    for (uint16_t dir = 1; dir <= 6; ++dir)
-      EXPECT_EQ(RoomMgr->ChangeRoom(dir), 0);
+    EXPECT_EQ(Recorder()->picture, WithId<t_room>(ending)->imgFn);
+    for (const TWay &way : kWays)
+      EXPECT_EQ(RoomMgr->ChangeRoom(way.code), 0) << way.name;
   }
-  const std::string closing = ClosingMessage();
+  const std::string closing = content::ClosingMessage();
   EXPECT_EQ(closing, "\nCongratulations! You have completed the game. Thanks for playing!\n\n"
                      "Visit https://www.qorvane.example.org/ for more games and information.\n\n"
                      "Game Over\n");
 
   for (uint16_t losing : {4, 5, 6, 7, 11, 13, 14, 15, 19, 22, 24, 26, 27, 29, 30}) {
     SCOPED_TRACE(losing);
-    GoTo(losing);
+    PutPlayerIn(losing);
     EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Restart the story and try again."});
-    EXPECT_EQ(WindowMgr->StoryImg != nullptr, true) << "flames.jpg did not load";
+    EXPECT_EQ(Recorder()->picture, WithId<t_room>(losing)->imgFn);
     Press(ButtonLabelled("Restart the story and try again."));
     EXPECT_EQ(App->currentRm, 1);
     EXPECT_EQ(PaneText(), RoomText(1) + "\n" + kPrompt) << "a restart shows no introduction";
@@ -172,24 +148,8 @@ TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
   }
 }
 
-// Plays the book with real pointer clicks, by the labels a reader sees.
-TEST_F(NavigationTest, ShortestWayToTheBestEndingTakesFiveClicks) {
-  const int choices[] = {1, 26, 41, 5, 44};
-  for (int id : choices) {
-    std::string label;
-    for (TChoice *c : TChoice::Walk())
-      if (c->id == id)
-        label = c->desc;
-    ASSERT_NE(ButtonLabelled(label), nullptr) << "no button for choice " << id;
-    Click(ButtonLabelled(label));
-  }
-  EXPECT_EQ(App->currentRm, 9);
-  EXPECT_NE(PaneText().find("Game Over"), std::string::npos);
-  EXPECT_TRUE(ChoiceLabels().empty());
-}
-
 TEST_F(NavigationTest, RoomTwoOffersItsChoicesInCreationOrder) {
-  GoTo(2);
+  PutPlayerIn(2);
   std::vector<std::string> expected;
   for (TChoice *c : TChoice::Walk())
     if (c->roomNum == 2)
@@ -215,6 +175,63 @@ TEST_F(NavigationTest, ChoiceActiveFlagAndRepeatsAndTheLimit) {
   ASSERT_EQ(labels.size(), 8u);
   EXPECT_EQ(labels[2], "Extra 0");
   EXPECT_EQ(labels[7], "Extra 5") << "buttons already there count against the eight";
+}
+
+// A room with all six exits, each to a room where a watcher stands and whose entrance chain
+// alerts that watcher. Every direction: its hint, its move, its line feeds, and the entrance
+// triggers firing before the destination is shown.
+TEST_F(NavigationTest, EveryDirectionHasItsHintMoveLineFeedsAndTriggersFirst) {
+  RoomMgr->addRoom(40, 41, 42, 43, 44, 45, 46, "hub.jpg", "Hub", "[hub]\n");
+  for (const TWay &way : kWays) {
+    const uint16_t room = static_cast<uint16_t>(40 + way.code);
+    RoomMgr->addRoom(room, 0, 0, 0, 0, 0, 0, "way.jpg", way.name,
+                     "[" + std::string(way.name) + "]\n");
+    EntityMgr->addEntity(60 + way.code, "watcher", kCharacter, room, 0, "", "here", 0);
+    TriggerMgr->addTrigger(70 + way.code, room, kChainTrigger, 80 + way.code, 0, 1, "");
+    TriggerMgr->addTrigger(80 + way.code, 0, kAlertTrigger, 60 + way.code, 1, 1, "");
+  }
+  PutPlayerIn(40);
+  WindowMgr->Window_Main_Clear_Choice_Btns();
+  RoomMgr->GetHints(40);
+  std::vector<std::string> hints;
+  for (const TWay &way : kWays)
+    hints.push_back(way.hint);
+  EXPECT_EQ(ChoiceLabels(), hints);
+
+  for (const TWay &way : kWays) {
+    SCOPED_TRACE(way.name);
+    const int32_t target = 40 + way.code;
+    App->currentRm = 40;
+    WindowMgr->SetStoryArea("[before]");
+    WindowMgr->Window_Main_Clear_Choice_Btns();
+    RoomMgr->GetHints(40);
+    const TActionData *slot = TActionData::At(way.code - 1);
+    EXPECT_EQ(slot->category, way.code);
+    EXPECT_EQ(slot->target, target);
+    Press(ButtonLabelled(way.hint));
+    EXPECT_EQ(App->currentRm, target);
+    const bool keepsLineFeeds = way.code != kNorth && way.code != kUp;
+    EXPECT_EQ(PaneText(), std::string(keepsLineFeeds ? "\n\n" : "") + "[" + way.name + "]\n" +
+                              "A watcher is here. The watcher is alerted to your presence.\n\n" +
+                              kPrompt);
+  }
+}
+
+// Rooms that share an id are all walked: every one is shown, the move takes the first exit.
+TEST_F(NavigationTest, RoomsSharingAnIdAreAllWalked) {
+  RoomMgr->addRoom(50, 0, 0, 0, 0, 0, 0, "first.jpg", "A", "[first 50]\n");
+  RoomMgr->addRoom(50, 51, 0, 0, 0, 0, 0, "second.jpg", "B", "[second 50]\n");
+  RoomMgr->addRoom(51, 0, 0, 0, 0, 0, 0, "next.jpg", "C", "[51]\n");
+  Recorder()->pictures.clear();
+  RoomMgr->displayRoom("", 50);
+  EXPECT_EQ(PaneText(), "[second 50]\n\n" + kPrompt) << "the last one shown stays";
+  EXPECT_EQ(Recorder()->pictures, (std::vector<std::string>{"first.jpg", "second.jpg"}));
+
+  App->currentRm = 50;
+  EXPECT_EQ(RoomMgr->ChangeRoom(kNorth), 1)
+      << "the first room 50 has no north exit, the second has";
+  EXPECT_EQ(App->currentRm, 51);
+  EXPECT_EQ(PaneText(), "[51]\n\n" + kPrompt);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/process_support.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -104,6 +105,17 @@ Window WaitForGameWindow(Display *d, TChild &game) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
+}
+
+void PointAndKey(Display *d, Window w, int x, int y, unsigned long keysym) {
+  Window child;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(d, keysym);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
 }
 
 void RequestClose(Display *d, Window w) {

@@ -33,6 +33,9 @@ private:
 // The game's mapped window ("Qorvane, v1.0") once it is viewable; 0 if the child ends first or
 // it does not appear within ten seconds.
 Window WaitForGameWindow(Display *d, TChild &game);
+// Moves the real pointer to (x, y) in the window, which gives it the keyboard when no window
+// manager runs, and sends a press and release of the key (an X keysym).
+void PointAndKey(Display *d, Window w, int x, int y, unsigned long keysym);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as the title bar's control does.
 void RequestClose(Display *d, Window w);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -30,19 +29,6 @@ extern char **environ;
 
 namespace {
 
-void SendKey(Display *d, Window w, KeySym sym) {
-  XWindowAttributes a;
-  XGetWindowAttributes(d, w, &a);
-  Window child;
-  int rx, ry;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 600, 320, &rx, &ry, &child);
-  XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
-  KeyCode code = XKeysymToKeycode(d, sym);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XSync(d, False);
-}
-
 class ProcessTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -61,7 +47,7 @@ TEST_F(ProcessTest, KeysDoNotEndItAndACloseRequestExitsWithZero) {
   Window w = qtest::WaitForGameWindow(display_, game);
   ASSERT_NE(w, 0u) << "the game window did not appear";
   for (KeySym k : {XK_Escape, XK_space, XK_Return, XK_q, XK_Escape}) {
-    SendKey(display_, w, k);
+    qtest::PointAndKey(display_, w, 600, 320, k);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(game.Running()) << "key " << k << " ended the game";
   }

@@ -1,9 +1,7 @@
 // The story map in docs/ against the tables: the built tool must print docs/storymap.dot exactly.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -14,50 +12,24 @@
 
 #include "content/endings.h"
 #include "content/tables.h"
-
-extern char **environ;
+#include "tests/process_support.h"
+#include "world/codes.h"
 
 namespace {
 
 // The room that room `from` leads to in direction `dir`, as the game reads the room table.
 int Exit(int from, int dir) {
   for (const content::TRoomRow &r : content::kRoomTable)
-    if (r.id == from) {
-      const int exits[] = {0, r.n, r.s, r.e, r.w, r.u, r.d};
-      return dir >= 1 && dir <= 6 ? exits[dir] : 0;
-    }
+    if (r.id == from)
+      return ExitOf(r, static_cast<uint16_t>(dir));
   return 0;
 }
 
-// Runs the story-map tool and returns what it printed; *status gets its wait status.
-std::string RunStorymap(int *status) {
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  char *argv[] = {const_cast<char *>(QORVANE_STORYMAP), nullptr};
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, QORVANE_STORYMAP, &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0)
-    out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  *status = -1;
-  if (spawned == 0)
-    waitpid(pid, status, 0);
-  return out;
-}
-
 TEST(StorymapTest, TheCommittedMapIsWhatTheTablesDraw) {
-  int status = 0;
-  const std::string dot = RunStorymap(&status);
+  qtest::TChild tool({QORVANE_STORYMAP}, QORVANE_SOURCE_DIR);
+  ASSERT_TRUE(tool.Started());
+  const std::string dot = tool.ReadAll();
+  const int status = tool.WaitExit(30.0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tool failed";
 
   std::ifstream in(QORVANE_STORYMAP_DOT, std::ios::binary);

@@ -1,4 +1,4 @@
-// Test support: real start-up, event pumping, pointer and key input through XTest, pixel reads.
+// Test support: start-up, event pumping, pointer and key input through XTest, pixel reads.
 #include "tests/support.h"
 
 #include <FL/Fl.H>
@@ -23,6 +23,8 @@
 
 #include "app/app.h"
 #include "story/story_mgr.h"
+#include "tests/process_support.h"
+#include "tests/x_pixels.h"
 #include "window/window_mgr.h"
 #include "world/entity.h"
 #include "world/room.h"
@@ -30,6 +32,10 @@
 namespace qtest {
 
 void Pump(double seconds) {
+  if (!fl_display) {
+    Fl::do_widget_deletion();
+    return;
+  }
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   do {
     if (fl_display)
@@ -49,43 +55,13 @@ void StartGameAndShow() {
   Pump(0.1);
 }
 
-void GoTo(uint16_t room) {
+void PutPlayerIn(uint16_t room) {
   App->currentRm = room;
   RoomMgr->displayRoom("", room);
   WindowMgr->Window_Main_Clear_Choice_Btns();
   EntityMgr->getHints(room);
   StoryMgr->GetChoices(room);
   Pump(0.0);
-}
-
-std::string PaneText() {
-  char *t = WindowMgr->storyText->buffer()->text();
-  std::string s = t ? t : "";
-  free(t);
-  return s;
-}
-
-std::vector<Fl_Button *> ChoiceButtons() {
-  std::vector<Fl_Button *> out;
-  for (TActionData *slot : TActionData::Walk())
-    if (slot->btnGadgetID)
-      out.push_back(slot->btnGadgetID);
-  std::sort(out.begin(), out.end(), [](Fl_Button *a, Fl_Button *b) { return a->y() < b->y(); });
-  return out;
-}
-
-std::vector<std::string> ChoiceLabels() {
-  std::vector<std::string> out;
-  for (Fl_Button *b : ChoiceButtons())
-    out.push_back(b->label() ? b->label() : "");
-  return out;
-}
-
-Fl_Button *ButtonLabelled(const std::string &label) {
-  for (Fl_Button *b : ChoiceButtons())
-    if (b->label() && label == b->label())
-      return b;
-  return nullptr;
 }
 
 void Press(Fl_Button *b) {
@@ -120,11 +96,8 @@ void Click(Fl_Button *b) {
 
 void Key(unsigned long keysym) {
   // Keyboard focus follows the pointer without a window manager: keep it over the window.
-  MovePointerTo(WindowMgr->mainWindow->w() / 2 + 10, 290);
-  KeyCode code = XKeysymToKeycode(fl_display, keysym);
-  XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
-  XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
-  XSync(fl_display, False);
+  PointAndKey(fl_display, fl_xid(WindowMgr->mainWindow), WindowMgr->mainWindow->w() / 2 + 10, 290,
+              keysym);
   Pump(0.05);
 }
 
@@ -144,27 +117,10 @@ int PaneTopLine() {
   return sb ? static_cast<int>(sb->value()) : -1;
 }
 
-void ScrollPaneDown(int lines) {
-  WindowMgr->storyText->scroll(lines, 0);
-  Pump(0.02);
-}
-
 std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h) {
   Pump(0.05);
-  Fl_Window *win = WindowMgr->mainWindow;
-  XImage *img = XGetImage(fl_display, fl_xid(win), x, y, w, h, AllPlanes, ZPixmap);
-  std::vector<unsigned char> out(static_cast<size_t>(w) * h * 3);
-  if (!img)
-    return out;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      unsigned long p = XGetPixel(img, i, j);
-      unsigned char *o = &out[(static_cast<size_t>(j) * w + i) * 3];
-      o[0] = (p >> 16) & 0xFF;
-      o[1] = (p >> 8) & 0xFF;
-      o[2] = p & 0xFF;
-    }
-  XDestroyImage(img);
+  std::vector<unsigned char> out = ReadRgb(fl_display, fl_xid(WindowMgr->mainWindow), x, y, w, h);
+  out.resize(static_cast<size_t>(w) * h * 3);
   return out;
 }
 

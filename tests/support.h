@@ -1,4 +1,5 @@
-// Test support: starts the real game in this process and drives its real window under Xvfb.
+// Test support: starts the real game in this process, in its real window under Xvfb or with the
+// recording front end, and drives it.
 #pragma once
 
 #include <FL/Fl_Button.H>
@@ -7,21 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "tests/headless.h"
+#include "tests/window_probe.h"
+
 namespace qtest {
 
 // Runs the game's start-up (window, managers, first room) and waits until it is drawn.
 void StartGameAndShow();
-// Lets FLTK handle whatever the X server has sent, until nothing is pending.
+// Lets FLTK handle whatever the X server has sent, until nothing is pending. Without a display
+// it only finishes the deletions of removed buttons.
 void Pump(double seconds = 0.05);
 
-// Puts the player in a room as if they had walked there: its text, picture and buttons.
-void GoTo(uint16_t room);
+// Sets the player down in a room without walking there: the room's text, picture and buttons
+// as a move shows them, but no entrance trigger fires and the pane gets no leading newlines.
+void PutPlayerIn(uint16_t room);
 
-std::string PaneText();
-// The choice buttons in the column, top to bottom.
-std::vector<Fl_Button *> ChoiceButtons();
-std::vector<std::string> ChoiceLabels();
-Fl_Button *ButtonLabelled(const std::string &label);
+// The first record of a registry with this id (rooms, triggers, entities, choices), or null.
+template <class T> T *WithId(long long id) {
+  for (T *r : T::Walk())
+    if (r->id == id)
+      return r;
+  return nullptr;
+}
+
 // Presses a button the way FLTK does on a mouse release: through its callback.
 void Press(Fl_Button *b);
 // Presses it with the real pointer: an XTest move, press and release over its centre (a single
@@ -31,8 +40,6 @@ void Click(Fl_Button *b);
 void Key(unsigned long keysym);
 // Top line of the story pane (1 when the first line is in view).
 int PaneTopLine();
-// Scrolls the pane down by some lines, as the player would with the wheel.
-void ScrollPaneDown(int lines);
 // RGB pixels of a rectangle of the window as drawn on the X server.
 std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h);
 

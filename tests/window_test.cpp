@@ -45,6 +45,12 @@ struct TRect {
   int x, y, w, h;
 };
 
+// Scrolls the pane down by some lines, as the player would with the wheel.
+void ScrollPaneDown(int lines) {
+  WindowMgr->storyText->scroll(lines, 0);
+  Pump(0.02);
+}
+
 void ExpectRect(const Fl_Widget *w, TRect r, const char *what) {
   ASSERT_NE(w, nullptr) << what;
   EXPECT_EQ(w->x(), r.x) << what;

@@ -19,11 +19,13 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "content/tables.h"
 #include "story/story_mgr.h"
 #include "window/desktop_opener.h"
 #include "window/image_loader.h"
 #include "window/window_identity.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"
@@ -436,20 +438,16 @@ int32_t TWindowMgr::CheckBtnClick(Fl_Widget *source) {
       continue;
     const uint16_t category = slot->category;
     const int32_t target = slot->target;
-    switch (category) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    if (IsDirection(category)) {
       if (RoomMgr->ChangeRoom(category) == 1) {
         Window_Main_Clear_Choice_Btns();
         EntityMgr->getHints(App->currentRm);
         StoryMgr->GetChoices(App->currentRm);
       }
-      break;
-    case 7: {
+      continue;
+    }
+    switch (category) {
+    case kExamineButton: {
       std::string text = EntityMgr->getObjectDesc(target);
       if (!text.empty()) {
         AppendStoryArea(text);
@@ -457,20 +455,22 @@ int32_t TWindowMgr::CheckBtnClick(Fl_Widget *source) {
       }
       break;
     }
-    case 8: EntityMgr->AskEntity(target); break;
-    case 10:
+    case kAskButton: EntityMgr->AskEntity(target); break;
+    case kTakeButton:
       if (EntityMgr->takeObject(target, App->currentRm, App->localPlayerID) == 1)
         ActionBtnDelete(slot->btnGadgetID);
       break;
-    case 11:
-      if (App->currentRm == 9 && target == 6) {
-        TriggerMgr->Activate(2);
-        TriggerMgr->Disable(2);
-        TriggerMgr->Activate(3);
-        TriggerMgr->Disable(3);
-        Window_Main_Create_Choice_Btn(5, 10, "Go Up");
+    case kUseButton: {
+      const content::TRedBook &book = content::kRedBook;
+      if (App->currentRm == book.room && target == book.item) {
+        for (uint16_t trigger : book.triggers) {
+          TriggerMgr->Activate(trigger);
+          TriggerMgr->Disable(trigger);
+        }
+        Window_Main_Create_Choice_Btn(book.way, book.wayTarget, WayOf(book.way)->hint);
       }
       break;
+    }
     default: break;
     }
   }

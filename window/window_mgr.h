@@ -19,8 +19,8 @@ class Fl_Window;
 struct TActionData : TRegistered<TActionData> {
   explicit TActionData(Key k) : TRegistered(k) {}
   uint16_t id = 0;       // never assigned or read
-  uint16_t category = 0; // what a press does: 1-6 move, 7 examine, 8 ask, 10 take, 11 use
-  int32_t target = 0;    // entity id (7, 8, 10) or item id (11)
+  uint16_t category = 0; // what a press does: a TDirection or a TButtonCategory (world/codes.h)
+  int32_t target = 0;    // entity id (examine, ask, take) or item id (use)
   Fl_Button *btnGadgetID = nullptr; // the button in this slot, or null when the slot is free
 };
 

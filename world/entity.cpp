@@ -2,8 +2,10 @@
 #include "world/entity.h"
 
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "content/tables.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/trigger.h"
 
 t_EntityMgr *EntityMgr = nullptr;
@@ -59,18 +61,20 @@ std::string t_EntityMgr::getHints(int32_t room) {
     EntityList = e;
     if (InRoom(e, room) && e->id != App->localPlayerID) {
       hints += " EXAMINE " + e->name + "\r";
-      WindowMgr->Window_Main_Create_Choice_Btn(7, e->id, "Examine " + e->name);
+      WindowMgr->Window_Main_Create_Choice_Btn(kExamineButton, e->id, "Examine " + e->name);
       if (e->canTake == 1) {
         hints += " TAKE " + e->name + "\r";
-        WindowMgr->Window_Main_Create_Choice_Btn(10, e->id, "Take " + e->name);
+        WindowMgr->Window_Main_Create_Choice_Btn(kTakeButton, e->id, "Take " + e->name);
       }
-      if (e->category == 2) {
+      if (e->category == kCharacter) {
         hints += " ASK " + e->name + "\r";
-        WindowMgr->Window_Main_Create_Choice_Btn(8, e->id, "Ask " + e->name);
+        WindowMgr->Window_Main_Create_Choice_Btn(kAskButton, e->id, "Ask " + e->name);
       }
     }
-    if (e->id == App->localPlayerID && room == 9 && hasItem(App->localPlayerID, 6) == 1)
-      WindowMgr->Window_Main_Create_Choice_Btn(11, 6, "Use Red Book");
+    const content::TRedBook &book = content::kRedBook;
+    if (e->id == App->localPlayerID && room == book.room &&
+        hasItem(App->localPlayerID, book.item) == 1)
+      WindowMgr->Window_Main_Create_Choice_Btn(kUseButton, book.item, book.label);
     EntityList = e; // hasItem walked the entities too
   }
   return hints;
@@ -144,7 +148,7 @@ std::string t_EntityMgr::showRoomEntities(int32_t room) {
       text += "There is a " + e->name + " on the " + e->location + ". ";
       listed = true;
     }
-    if (e->category == 2) {
+    if (e->category == kCharacter) {
       text += "A " + e->name + " is " + e->location + ". The " + e->name +
               (e->isAlerted != 0 ? " is" : " is not") + " alerted to your presence.";
       listed = true;
@@ -174,8 +178,8 @@ uint8_t t_EntityMgr::AskEntity(int32_t id) {
     if (e->id != id)
       continue;
     WindowMgr->AppendStoryArea("\n\nYou decided to talk with the " + e->name + ".");
-    if (id == 14) {
-      TriggerMgr->Activate(4);
+    if (id == content::kWiseManId) {
+      TriggerMgr->Activate(content::kWiseManTrigger);
       App->displayWhatNow();
     }
   }

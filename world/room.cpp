@@ -2,24 +2,14 @@
 #include "world/room.h"
 
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "content/tables.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/trigger.h"
 
 t_RoomMgr *RoomMgr = nullptr;
-
-namespace {
-bool IsEnding(uint16_t room) {
-  return room == 9 || room == 18 || room == 23;
-}
-} // namespace
-
-std::string ClosingMessage() {
-  return std::string("\n") + "Congratulations! You have completed the game. Thanks for playing!" +
-         "\n\n" + "Visit " + content::kPublisherUrl + " for more games and information." + "\n\n" +
-         "Game Over" + "\n";
-}
 
 t_RoomMgr::t_RoomMgr() {
   for (const content::TRoomRow &r : content::kRoomTable)
@@ -50,8 +40,8 @@ int32_t t_RoomMgr::displayRoom(const std::string &prefix, uint16_t room) {
       continue;
     WindowMgr->SetStoryArea(prefix + r->desc + EntityMgr->showRoomEntities(room));
     WindowMgr->ChangeStoryImage(r->imgFn);
-    if (IsEnding(room))
-      WindowMgr->AppendStoryArea(ClosingMessage());
+    if (content::IsEndingRoom(room))
+      WindowMgr->AppendStoryArea(content::ClosingMessage());
     else
       App->displayWhatNow();
   }
@@ -63,15 +53,9 @@ int32_t t_RoomMgr::GetHints(uint16_t room) {
     RoomList = r;
     if (r->id != static_cast<int32_t>(room))
       continue;
-    const struct {
-      int32_t exit;
-      uint16_t category;
-      const char *label;
-    } exits[] = {{r->n, 1, "Go North"}, {r->s, 2, "Go South"}, {r->e, 3, "Go East"},
-                 {r->w, 4, "Go West"},  {r->u, 5, "Go Up"},    {r->d, 6, "Go Down"}};
-    for (const auto &x : exits)
-      if (x.exit != 0)
-        WindowMgr->Window_Main_Create_Choice_Btn(x.category, x.exit, x.label);
+    for (const TWay &way : kWays)
+      if (const int32_t exit = ExitOf(*r, way.code); exit != 0)
+        WindowMgr->Window_Main_Create_Choice_Btn(way.code, exit, way.hint);
   }
   return 0;
 }
@@ -81,21 +65,12 @@ uint8_t t_RoomMgr::ChangeRoom(uint16_t direction) {
     RoomList = r;
     if (r->id != static_cast<int32_t>(App->currentRm))
       continue;
-    int32_t exit = 0;
-    switch (direction) {
-    case 1: exit = r->n; break;
-    case 2: exit = r->s; break;
-    case 3: exit = r->e; break;
-    case 4: exit = r->w; break;
-    case 5: exit = r->u; break;
-    case 6: exit = r->d; break;
-    default: break;
-    }
+    const int32_t exit = ExitOf(*r, direction);
     if (exit == 0)
       continue;
     // The exit is read before the nested calls below, which walk the rooms again.
     const uint16_t destination = static_cast<uint16_t>(exit & 0xFFFF);
-    if (direction == 1 || direction == 5) {
+    if (direction == kNorth || direction == kUp) {
       WindowMgr->AppendStoryArea("\n\n");
       App->currentRm = destination;
       TriggerMgr->checkRoomEntrance(App->currentRm);
@@ -113,7 +88,7 @@ uint8_t t_RoomMgr::ChangeRoom(uint16_t direction) {
 int32_t t_RoomMgr::EnablePathway(uint16_t room, uint16_t destination, int32_t kind) {
   for (t_room *r : t_room::Walk()) {
     RoomList = r;
-    if (r->id == static_cast<int32_t>(room) && kind == 8)
+    if (r->id == static_cast<int32_t>(room) && kind == kPathwayTrigger)
       r->u = destination;
   }
   return 0;

@@ -39,6 +39,3 @@ public:
 // The room manager. Set by StartGame() after the story manager, valid for the rest of the
 // process; only the event thread touches it.
 extern t_RoomMgr *RoomMgr;
-
-// Appended instead of the prompt when an ending room is shown.
-std::string ClosingMessage();

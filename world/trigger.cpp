@@ -3,6 +3,7 @@
 
 #include "content/tables.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 
@@ -33,18 +34,20 @@ int32_t TTriggerMgr::Activate(uint16_t number) {
     if (t->id != number || t->isEnabled != 1)
       continue;
     switch (t->category) {
-    case 1: WindowMgr->AppendStoryArea(t->StoryText); break;
-    case 8:
+    case kShowTextTrigger: WindowMgr->AppendStoryArea(t->StoryText); break;
+    case kPathwayTrigger:
       RoomMgr->EnablePathway(static_cast<uint16_t>(t->target & 0xFFFF),
-                             static_cast<uint16_t>(t->targetValue & 0xFFFF), 8);
+                             static_cast<uint16_t>(t->targetValue & 0xFFFF), kPathwayTrigger);
       break;
-    case 10:
+    case kChainTrigger:
       // Disabled before going deeper, so every chain ends: a chain can only reach triggers
       // that are still enabled, and each level switches one more off.
       t->isEnabled = 0;
       Activate(static_cast<uint16_t>(t->target & 0xFFFF));
       break;
-    case 11: EntityMgr->setAlertness(t->target, static_cast<uint8_t>(t->targetValue & 0xFF)); break;
+    case kAlertTrigger:
+      EntityMgr->setAlertness(t->target, static_cast<uint8_t>(t->targetValue & 0xFF));
+      break;
     default: break;
     }
     triggerList = t;
@@ -64,7 +67,7 @@ int32_t TTriggerMgr::Disable(uint16_t number) {
 int32_t TTriggerMgr::checkRoomEntrance(uint16_t room) {
   for (TTrigger *t : TTrigger::Walk()) {
     triggerList = t;
-    if (t->roomNum != room || t->isEnabled != 1 || t->category != 10)
+    if (t->roomNum != room || t->isEnabled != 1 || t->category != kChainTrigger)
       continue;
     Activate(t->id);
     triggerList = t;

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/room.h"
 
 using namespace qtest;
 
 namespace {
 
-enum TDir { kNorth = 1, kSouth = 2, kEast = 3, kWest = 4 };
-
 struct TStep {
-  TDir dir;
+  TDirection dir;
   int room; // where the click must lead
 };
 
@@ -34,18 +34,11 @@ void PrintTo(const TPlaythrough &p, std::ostream *os) {
 }
 
 // The choice button that follows the exit in this direction.
-Fl_Button *ButtonFor(TDir dir) {
+Fl_Button *ButtonFor(TDirection dir) {
   for (TActionData *slot : TActionData::Walk())
     if (slot->btnGadgetID && slot->category == dir)
       return slot->btnGadgetID;
   return nullptr;
-}
-
-std::string RoomText(int id) {
-  for (t_room *r : t_room::Walk())
-    if (r->id == id)
-      return r->desc;
-  return std::string();
 }
 
 class PlaythroughTest : public ::testing::TestWithParam<TPlaythrough> {};
@@ -53,7 +46,7 @@ class PlaythroughTest : public ::testing::TestWithParam<TPlaythrough> {};
 TEST_P(PlaythroughTest, ClicksLeadToTheEnding) {
   ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
   StartGameAndShow();
-  ASSERT_EQ(App->currentRm, 1);
+  ASSERT_EQ(App->currentRm, content::kFirstRoom);
   int step = 0;
   for (const TStep &s : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++step) + " from room " + std::to_string(App->currentRm));
@@ -64,8 +57,8 @@ TEST_P(PlaythroughTest, ClicksLeadToTheEnding) {
   }
   const int ending = GetParam().steps.back().room;
   const std::string text = PaneText();
-  EXPECT_NE(text.find(RoomText(ending)), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - ClosingMessage().size()), ClosingMessage());
+  EXPECT_NE(text.find(WithId<t_room>(ending)->desc), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - content::ClosingMessage().size()), content::ClosingMessage());
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0) << "an ending offers no choice";
   EXPECT_TRUE(ChoiceButtons().empty());
   EXPECT_NE(WindowMgr->StoryImg, nullptr) << "the ending's picture did not load";

@@ -23,10 +23,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "content/tables.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"
@@ -65,9 +67,9 @@ constexpr int kPageId = 21;
 constexpr char kPageName[] = "torn page";
 constexpr int kCandleId = 22;
 constexpr char kCandleName[] = "candle stub";
-constexpr int kWiseManId = 14;
+constexpr int kWiseManId = content::kWiseManId;
 constexpr char kWiseManName[] = "wise man";
-constexpr int kRedBookId = 6;
+constexpr int kRedBookId = content::kRedBook.item;
 
 constexpr int kFixedWidgets = 4; // story pane, picture panel and the two fixed buttons
 constexpr int kColumnX = 404, kColumnTop = 304, kColumnStep = 30, kColumnW = 384, kColumnH = 28;
@@ -99,33 +101,16 @@ bool StartsWith(const std::string &s, const std::string &head) {
 }
 
 bool IsEnding(int room) {
-  return room == 9 || room == 18 || room == 23;
+  return content::IsEndingRoom(static_cast<uint16_t>(room));
 }
 
 const t_room *Room(int id) {
-  for (t_room *r : t_room::Walk())
-    if (r->id == id)
-      return r;
-  return nullptr;
-}
-
-const t_entity *Entity(int id) {
-  for (t_entity *e : t_entity::Walk())
-    if (e->id == id)
-      return e;
-  return nullptr;
+  return WithId<t_room>(id);
 }
 
 bool TriggerEnabled(int id) {
-  for (TTrigger *t : TTrigger::Walk())
-    if (t->id == id)
-      return t->isEnabled == 1;
-  return false;
-}
-
-int ExitOf(const t_room &r, int direction) {
-  const int exits[] = {0, r.n, r.s, r.e, r.w, r.u, r.d};
-  return direction >= 1 && direction <= 6 ? exits[direction] : 0;
+  const TTrigger *t = WithId<TTrigger>(id);
+  return t && t->isEnabled == 1;
 }
 
 const TActionData *SlotOf(const Fl_Button *b) {
@@ -158,7 +143,7 @@ struct TSnapshot {
     s.labels = ChoiceLabels();
     s.gap = !s.buttons.empty() &&
             s.buttons.back()->y() != kColumnTop + kColumnStep * int(s.buttons.size() - 1);
-    s.redBookUnread = TriggerEnabled(3);
+    s.redBookUnread = TriggerEnabled(content::kRedBook.triggers[1]);
     return s;
   }
 };
@@ -197,7 +182,7 @@ struct TSnapshot {
   if (!Room(App->currentRm))
     return ::testing::AssertionFailure() << "current room " << App->currentRm << " does not exist";
   const std::string text = PaneText();
-  if (!EndsWith(text, kWhatNowPrompt) && !EndsWith(text, ClosingMessage()) &&
+  if (!EndsWith(text, kWhatNowPrompt) && !EndsWith(text, content::ClosingMessage()) &&
       !EndsWith(text, content::kRedBookText) && !EndsWith(text, TakeLine(kKeyName)) &&
       !EndsWith(text, TakeLine(kPageName)) && !EndsWith(text, TakeLine(kCandleName)))
     return ::testing::AssertionFailure()
@@ -223,34 +208,30 @@ struct TSnapshot {
   const std::string added = StartsWith(after.text, before.text)
                                 ? after.text.substr(before.text.size())
                                 : std::string("<pane replaced>");
-  switch (category) {
-  case 1:
-  case 2:
-  case 3:
-  case 4:
-  case 5:
-  case 6: {
-    const int dest = ExitOf(*Room(before.room), category);
+  if (IsDirection(static_cast<uint16_t>(category))) {
+    const int dest = ExitOf(*Room(before.room), static_cast<uint16_t>(category));
     if (dest == 0)
       return Unchanged(before, after);
     if (after.room != dest)
       return ::testing::AssertionFailure() << "moved to " << after.room << ", not " << dest;
-    const std::string prefix = (category == 1 || category == 5) ? "" : "\n\n";
+    const std::string prefix = (category == kNorth || category == kUp) ? "" : "\n\n";
     if (!StartsWith(after.text, prefix + Room(dest)->desc))
       return ::testing::AssertionFailure() << "the pane does not open with room " << dest;
-    const std::string tail = IsEnding(dest) ? ClosingMessage() : kWhatNowPrompt;
+    const std::string tail = IsEnding(dest) ? content::ClosingMessage() : kWhatNowPrompt;
     if (!EndsWith(after.text, tail))
       return ::testing::AssertionFailure() << "room " << dest << " does not end its passage right";
-    if (dest == 9 && std::count(after.labels.begin(), after.labels.end(), "Use Red Book") != 1)
-      return ::testing::AssertionFailure() << "room 9 must offer the red book";
-    if ((dest == 18 || dest == 23) && !after.buttons.empty())
+    const content::TRedBook &book = content::kRedBook;
+    if (dest == book.room && std::count(after.labels.begin(), after.labels.end(), book.label) != 1)
+      return ::testing::AssertionFailure() << "room " << dest << " must offer the red book";
+    if (IsEnding(dest) && dest != book.room && !after.buttons.empty())
       return ::testing::AssertionFailure() << "ending " << dest << " offers buttons";
     if (!IsEnding(dest) && after.buttons.empty())
       return ::testing::AssertionFailure() << "room " << dest << " is a dead end";
     return ::testing::AssertionSuccess();
   }
-  case 7: {
-    const t_entity *e = Entity(target);
+  switch (category) {
+  case kExamineButton: {
+    const t_entity *e = WithId<t_entity>(target);
     if (after.room != before.room || after.buttons != before.buttons)
       return ::testing::AssertionFailure() << "examining moved something";
     if (added.find(e->desc) == std::string::npos || !EndsWith(added, kWhatNowPrompt))
@@ -258,7 +239,7 @@ struct TSnapshot {
     return ::testing::AssertionSuccess();
   }
   case 8: {
-    const t_entity *e = Entity(target);
+    const t_entity *e = WithId<t_entity>(target);
     if (after.room != before.room || after.buttons != before.buttons)
       return ::testing::AssertionFailure() << "asking moved something";
     if (added.find("talk with the " + e->name) == std::string::npos ||
@@ -268,7 +249,7 @@ struct TSnapshot {
     return ::testing::AssertionSuccess();
   }
   case 10: {
-    const t_entity *e = Entity(target);
+    const t_entity *e = WithId<t_entity>(target);
     if (after.text != before.text + TakeLine(e->name))
       return ::testing::AssertionFailure() << "take added: " << added;
     if (e->roomNum != 0 || EntityMgr->hasItem(App->localPlayerID, target) != 1)
@@ -277,8 +258,8 @@ struct TSnapshot {
       return ::testing::AssertionFailure() << "the take button did not go";
     return ::testing::AssertionSuccess();
   }
-  case 11: {
-    if (before.room != 9 || target != kRedBookId)
+  case kUseButton: {
+    if (before.room != content::kRedBook.room || target != kRedBookId)
       return Unchanged(before, after);
     const std::string want = before.redBookUnread ? content::kRedBookText : "";
     if (after.text != before.text + want)
@@ -288,7 +269,7 @@ struct TSnapshot {
       return ::testing::AssertionFailure()
              << "the red book left " << after.buttons.size() << " buttons";
     const auto ups = [](const std::vector<std::string> &labels) {
-      return std::count(labels.begin(), labels.end(), "Go Up");
+      return std::count(labels.begin(), labels.end(), WayOf(content::kRedBook.way)->hint);
     };
     if (ups(after.labels) != ups(before.labels) + (grown > before.buttons.size() ? 1 : 0))
       return ::testing::AssertionFailure() << "the red book did not add one Go Up button";
@@ -319,8 +300,9 @@ protected:
     EntityMgr->addEntity(kCandleId, kCandleName, 0, 9, 1, "A burnt-down candle.", "shelf", 0);
     EntityMgr->addEntity(kWiseManId, kWiseManName, 2, 25, 0, "An old man.", "chair", 0);
     ASSERT_EQ(EntityMgr->addInventory(App->localPlayerID, kRedBookId, 1), 1);
-    RoomMgr->EnablePathway(9, 10, 8);
-    ASSERT_EQ(Room(9)->u, 10);
+    const content::TRedBook &book = content::kRedBook;
+    RoomMgr->EnablePathway(book.room, static_cast<uint16_t>(book.wayTarget), kPathwayTrigger);
+    ASSERT_EQ(ExitOf(*Room(book.room), book.way), book.wayTarget);
   }
 
   // Lines the stand-in wrote, once `count` of them are there or the wait is over.
@@ -368,7 +350,7 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
   for (long i = 1; i <= presses; ++i) {
     // An ending with nothing to press is where a player closes the window: start a new game.
     if (WindowMgr->ChoiceBtnNum == 0 && IsEnding(App->currentRm)) {
-      App->currentRm = 1;
+      App->currentRm = content::kFirstRoom;
       App->Init();
       Pump(0.0);
       ++restarts;
@@ -437,7 +419,9 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
   // Every kind of button was pressed (with the default seed the first thousand presses already
   // do that), and a full run walks through the whole book.
   if (presses >= kRssSamplePress) {
-    for (int c : {1, 2, 3, 4, 5, 7, 8, 10, 11})
+    const int kinds[] = {kNorth,         kSouth,     kEast,       kWest,     kUp,
+                         kExamineButton, kAskButton, kTakeButton, kUseButton};
+    for (int c : kinds)
       EXPECT_GT(byCategory[c], 0) << "category " << c << " was never pressed";
   }
   if (presses >= kDefaultPresses) {

@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "content/book_facts.h"
 #include "content/endings.h"
 #include "content/tables.h"
+#include "world/codes.h"
 
 namespace {
 
@@ -13,20 +15,7 @@ using content::kRoomCount;
 using content::kRoomTable;
 using content::TRoomRow;
 
-constexpr int kStartRoom = 1;
-
-struct TDirection {
-  const char *name;
-  uint16_t TRoomRow::*exit;
-};
-
-// Indexed by a choice's actionItem, as the game reads it.
-constexpr TDirection kDirections[] = {
-    {nullptr, nullptr},     {"North", &TRoomRow::n}, {"South", &TRoomRow::s},
-    {"East", &TRoomRow::e}, {"West", &TRoomRow::w},  {"Up", &TRoomRow::u},
-    {"Down", &TRoomRow::d},
-};
-constexpr int kDirectionCount = sizeof kDirections / sizeof kDirections[0];
+constexpr int kStartRoom = content::kFirstRoom;
 
 const TRoomRow *Room(int id) {
   for (const TRoomRow &r : kRoomTable)
@@ -42,17 +31,13 @@ int ChoicesIn(int room) {
   return n;
 }
 
-bool HasNoExit(const TRoomRow &r) {
-  return !r.n && !r.s && !r.e && !r.w && !r.u && !r.d;
-}
-
 // A losing room sends the reader back to the start: its one way out is north to room 1.
 bool IsLosing(const TRoomRow &r) {
   return r.n == kStartRoom && !r.s && !r.e && !r.w && !r.u && !r.d;
 }
 
 bool IsEnding(const TRoomRow &r) {
-  return HasNoExit(r) && ChoicesIn(r.id) == 0;
+  return content::IsEndingRoom(r.id);
 }
 
 // Text inside a double-quoted DOT string.
@@ -158,16 +143,16 @@ int main() {
 
   for (const content::TChoiceRow &c : kChoiceTable) {
     const TRoomRow *from = Room(c.roomNum);
-    if (!from || c.actionItem < 1 || c.actionItem >= kDirectionCount) {
+    const TWay *dir = WayOf(c.actionItem);
+    if (!from || !dir) {
       std::fprintf(stderr, "storymap: choice %u has no room or no direction\n",
                    static_cast<unsigned>(c.id));
       return 1;
     }
-    const TDirection &dir = kDirections[c.actionItem];
-    const int to = from->*dir.exit;
+    const int to = ExitOf(*from, dir->code);
     if (!Room(to)) {
       std::fprintf(stderr, "storymap: choice %u goes %s from room %u, where there is no exit\n",
-                   static_cast<unsigned>(c.id), dir.name, static_cast<unsigned>(c.roomNum));
+                   static_cast<unsigned>(c.id), dir->name, static_cast<unsigned>(c.roomNum));
       return 1;
     }
     if (IsLosing(*from)) {
