@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "tests/process_support.h"
 #include "tests/support.h"
 
@@ -210,42 +208,14 @@ TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection)
   }
 }
 
-// Writes a photo-like picture: a smooth card with fine noise, in 4:4:4, baseline or progressive.
-void WritePhoto(const std::string &path, int w, int h, bool progressive) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  for (int i = 0; i < c.num_components; ++i)
-    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  if (progressive)
-    jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-  unsigned noise = 1;
-  while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < w; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const int n = static_cast<int>((noise >> 16) & 15);
-      row[x * 3] = static_cast<unsigned char>(x * 240 / w + n);
-      row[x * 3 + 1] = static_cast<unsigned char>(y * 240 / h + n);
-      row[x * 3 + 2] = static_cast<unsigned char>(90 + n);
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+// A photo-like picture: a smooth card with fine noise.
+int gPhotoW = 0, gPhotoH = 0;
+void Photo(int x, int y, unsigned char *rgb) {
+  const int n = static_cast<int>(
+      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) >> 7 & 15u);
+  rgb[0] = static_cast<unsigned char>(x * 240 / gPhotoW + n);
+  rgb[1] = static_cast<unsigned char>(y * 240 / gPhotoH + n);
+  rgb[2] = static_cast<unsigned char>(90 + n);
 }
 
 long PeakKb(pid_t pid) {
@@ -263,7 +233,10 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
     qtest::TTempDir dir;
     std::filesystem::create_directories(dir.Path() + "/data/media/img");
-    WritePhoto(dir.Path() + "/data/media/img/brownBox.jpg", 6000, 4000, progressive);
+    gPhotoW = 6000;
+    gPhotoH = 4000;
+    qtest::WriteJpeg(dir.Path() + "/data/media/img/brownBox.jpg", gPhotoW, gPhotoH, Photo,
+                     {90, progressive ? 1 : 0});
     const std::string out = dir.Path() + "/out";
     TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
       posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);

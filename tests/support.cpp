@@ -124,10 +124,14 @@ std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h) {
   return out;
 }
 
-void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, int quality) {
+void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegForm &form) {
   FILE *f = std::fopen(path.c_str(), "wb");
   if (!f)
     throw std::runtime_error("cannot write " + path);
+  using TInks = TJpegForm::TInks;
+  const bool inks = form.inks != TInks::kNone;
+  const bool inverted = form.inks == TInks::kCmykAdobe || form.inks == TInks::kYcckAdobe;
+  const int channels = inks ? 4 : 3;
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -135,18 +139,48 @@ void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, int quality)
   jpeg_stdio_dest(&c, f);
   c.image_width = w;
   c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
+  c.input_components = channels;
+  c.in_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  // No chroma subsampling, so flat colour fields come back exactly.
+  if (inks) {
+    jpeg_set_colorspace(&c, form.inks == TInks::kYcckAdobe ? JCS_YCCK : JCS_CMYK);
+    c.write_Adobe_marker = inverted;
+  }
+  jpeg_set_quality(&c, form.quality, TRUE);
   for (int i = 0; i < c.num_components; ++i)
     c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  std::vector<jpeg_scan_info> script;
+  if (form.scans == 1) {
+    jpeg_simple_progression(&c);
+  } else if (form.scans > 1) {
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = c.num_components;
+    for (int i = 0; i < c.num_components; ++i)
+      dc.component_index[i] = i;
+    script.push_back(dc);
+    const int band = 63 / ((form.scans - 1) / c.num_components);
+    for (int comp = 0; comp < c.num_components; ++comp)
+      for (int k = 1; k < 64; k += band) {
+        jpeg_scan_info ac{};
+        ac.comps_in_scan = 1;
+        ac.component_index[0] = comp;
+        ac.Ss = k;
+        ac.Se = k + band - 1;
+        script.push_back(ac);
+      }
+    c.scan_info = script.data();
+    c.num_scans = static_cast<int>(script.size());
+  }
   jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * channels);
   while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < w; ++x)
-      fn(x, static_cast<int>(c.next_scanline), &row[x * 3]);
+    for (int x = 0; x < w; ++x) {
+      unsigned char *px = &row[static_cast<size_t>(x) * channels];
+      fn(x, static_cast<int>(c.next_scanline), px);
+      if (inverted)
+        for (int k = 0; k < channels; ++k)
+          px[k] = static_cast<unsigned char>(255 - px[k]);
+    }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }

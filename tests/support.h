@@ -43,9 +43,21 @@ int PaneTopLine();
 // RGB pixels of a rectangle of the window as drawn on the X server.
 std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h);
 
-// Writes a JPEG file of w x h with the given per-pixel colour function.
-using TColourFn = void (*)(int x, int y, unsigned char rgb[3]);
-void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, int quality = 100);
+// How a test picture is stored. Chroma is never subsampled, so flat fields come back exactly.
+struct TJpegForm {
+  int quality = 100;
+  // 0: baseline; 1: libjpeg's standard progressive script; more: that many scans, the DC first
+  // and then each component's 63 AC coefficients in equal bands (scans - 1 must be a multiple
+  // of 3 dividing 189).
+  int scans = 0;
+  // Four inks instead of RGB, as print and photo tools write them: stored as CMYK or YCCK, and
+  // with an Adobe marker (inks inverted, as those tools do) or without one.
+  enum class TInks { kNone, kCmykAdobe, kYcckAdobe, kCmykPlain } inks = TInks::kNone;
+};
+
+// Writes a JPEG file of w x h; fn gives each pixel's RGB, or its four inks (0 = none).
+using TColourFn = void (*)(int x, int y, unsigned char *px);
+void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegForm &form = {});
 
 // Captures what the process writes to stdout while the object lives.
 class TStdoutCapture {

@@ -11,7 +11,6 @@
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <jpeglib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -211,7 +210,6 @@ long MaxRssKb() {
 }
 
 std::string WriteScans(const std::string &path, int scans);
-
 // A valid JPEG (baseline 16x16, or progressive 96x64) whose frame header is patched to claim
 // another size; each claim has a file of its own.
 std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progressive = false) {
@@ -239,51 +237,11 @@ std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progress
   return path;
 }
 
-// A progressive picture of the test card in `scans` scans: the DC first, then the 63 AC
-// coefficients of each component cut into equal bands (scans - 1 must be a multiple of 3
-// dividing 189).
+// A progressive picture of the 96x64 test card in `scans` scans.
 std::string WriteScans(const std::string &path, int scans) {
   gCardW = 96;
   gCardH = 64;
-  FILE *f = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = gCardW;
-  c.image_height = gCardH;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  std::vector<jpeg_scan_info> script(1);
-  script[0].comps_in_scan = 3;
-  for (int i = 0; i < 3; ++i)
-    script[0].component_index[i] = i;
-  const int band = 63 / ((scans - 1) / 3);
-  for (int comp = 0; comp < 3; ++comp) {
-    for (int k = 1; k < 64; k += band) {
-      jpeg_scan_info s{};
-      s.comps_in_scan = 1;
-      s.component_index[0] = comp;
-      s.Ss = k;
-      s.Se = k + band - 1;
-      script.push_back(s);
-    }
-  }
-  c.scan_info = script.data();
-  c.num_scans = static_cast<int>(script.size());
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(gCardW * 3);
-  while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < gCardW; ++x)
-      Card(x, static_cast<int>(c.next_scanline), &row[x * 3]);
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+  WriteJpeg(path, gCardW, gCardH, Card, {75, scans});
   return path;
 }
 
@@ -536,57 +494,31 @@ TEST_F(WindowTest, HeldStoryChangesEndAsUnheldOnes) {
 
 namespace {
 
-// A flat picture written as print and photo tools write CMYK: with an Adobe marker the inks
-// are stored inverted (YCCK is always written that way), without one as they are.
-void WriteCmyk(const std::string &path, const unsigned char ink[4], J_COLOR_SPACE stored,
-               bool adobe) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  jpeg_stdio_dest(&c, f);
-  c.image_width = 96;
-  c.image_height = 64;
-  c.input_components = 4;
-  c.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&c);
-  jpeg_set_colorspace(&c, stored);
-  c.write_Adobe_marker = adobe;
-  jpeg_set_quality(&c, 100, TRUE);
-  for (int i = 0; i < c.num_components; ++i)
-    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(96 * 4);
-  for (int x = 0; x < 96; ++x)
-    for (int k = 0; k < 4; ++k)
-      row[x * 4 + k] = adobe ? 255 - ink[k] : ink[k];
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::fclose(f);
+unsigned char gInk[4];
+void Ink(int, int, unsigned char *px) {
+  std::copy(gInk, gInk + 4, px);
 }
 
 TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
   TTempDir dir;
   // 0% cyan, 50% magenta, 100% yellow, 20% black: an orange of (204, 102, 0).
   const unsigned char ink[4] = {0, 128, 255, 51};
+  std::copy(ink, ink + 4, gInk);
+  using TInks = TJpegForm::TInks;
   struct {
     const char *what;
-    J_COLOR_SPACE stored;
-    bool adobe;
-  } inks[] = {
-      {"CMYK with an Adobe marker", JCS_CMYK, true},
-      {"YCCK", JCS_YCCK, true},
-      {"CMYK without a marker", JCS_CMYK, false},
+    TInks inks;
+  } forms[] = {
+      {"CMYK with an Adobe marker", TInks::kCmykAdobe},
+      {"YCCK", TInks::kYcckAdobe},
+      {"CMYK without a marker", TInks::kCmykPlain},
   };
-  for (const auto &c : inks) {
+  for (const auto &c : forms) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.Path() + "/ink.jpg";
-    WriteCmyk(path, ink, c.stored, c.adobe);
+    TJpegForm form;
+    form.inks = c.inks;
+    WriteJpeg(path, 96, 64, Ink, form);
     WindowMgr->ChangeStoryImage(path);
     ASSERT_NE(WindowMgr->StoryImg, nullptr);
     const std::vector<unsigned char> px = ReadWindowPixels(404 + 192, 4 + 132, 1, 1);
@@ -598,7 +530,7 @@ TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
   // A 24-megapixel camera photo, and a progressive picture in as many scans as are allowed.
   gCardW = 6000;
   gCardH = 4000;
-  WriteJpeg(dir.Path() + "/photo.jpg", 6000, 4000, Card, 90);
+  WriteJpeg(dir.Path() + "/photo.jpg", 6000, 4000, Card, {90});
   const std::string pictures[] = {dir.Path() + "/photo.jpg",
                                   WriteScans(dir.Path() + "/scans.jpg", 64)};
   for (const std::string &path : pictures) {
