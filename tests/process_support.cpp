@@ -20,10 +20,6 @@ TChild::TChild(const std::vector<std::string> &args, const std::string &dir, boo
   int fds[2];
   if (pipe(fds) != 0)
     return;
-  std::vector<char *> argv;
-  for (const std::string &a : args)
-    argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
@@ -31,11 +27,28 @@ TChild::TChild(const std::vector<std::string> &args, const std::string &dir, boo
   if (withStderr)
     posix_spawn_file_actions_adddup2(&fa, fds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&fa, fds[0]);
-  if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0)
-    pid_ = -1;
+  Spawn(args, &fa);
   posix_spawn_file_actions_destroy(&fa);
   close(fds[1]);
   out_ = fds[0];
+}
+
+TChild::TChild(const std::vector<std::string> &args, const std::string &dir, const TSetup &setup) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  setup(&fa);
+  Spawn(args, &fa);
+  posix_spawn_file_actions_destroy(&fa);
+}
+
+void TChild::Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa) {
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, argv[0], fa, nullptr, argv.data(), environ) != 0)
+    pid_ = -1;
 }
 
 TChild::~TChild() {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <spawn.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,15 @@ namespace qtest {
 class TChild {
 public:
   TChild(const std::vector<std::string> &args, const std::string &dir, bool withStderr = false);
+  // A child whose descriptors the caller sets up instead (a file, a dead pipe, closed ones);
+  // ReadAll() then has nothing to read.
+  using TSetup = std::function<void(posix_spawn_file_actions_t *)>;
+  TChild(const std::vector<std::string> &args, const std::string &dir, const TSetup &setup);
   ~TChild();
   TChild(const TChild &) = delete;
   TChild &operator=(const TChild &) = delete;
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   bool Running();
   // Waits for the exit; returns the raw wait status, or -1 on time-out.
   int WaitExit(double seconds);
@@ -24,6 +31,7 @@ public:
   std::string ReadAll();
 
 private:
+  void Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa);
   pid_t pid_ = -1;
   int out_ = -1;
   bool exited_ = false;

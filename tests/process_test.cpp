@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "tests/process_support.h"
 #include "tests/support.h"
 
-extern char **environ;
 
 namespace {
 
@@ -73,70 +71,6 @@ TEST_F(ProcessTest, DiagnosticsReachAPipeBeforeTheExit) {
 
 namespace {
 
-// The game started without a shell in `dir`, its standard descriptors set up by `setup`.
-class TGame {
-public:
-  TGame(const std::string &dir, const std::function<void(posix_spawn_file_actions_t *)> &setup) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    setup(&fa);
-    char *argv[] = {const_cast<char *>(QORVANE_BINARY), nullptr};
-    if (posix_spawn(&pid_, QORVANE_BINARY, &fa, nullptr, argv, environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~TGame() {
-    if (pid_ > 0 && status_ == -1) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t Pid() const { return pid_; }
-  // The raw wait status, or -1 if it is still running after `seconds`.
-  int WaitExit(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int st = 0;
-    while (status_ == -1 && std::chrono::steady_clock::now() < until) {
-      if (waitpid(pid_, &st, WNOHANG) == pid_)
-        status_ = st;
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status_;
-  }
-  // Its window once viewable (there is no window manager: a child of the root), or 0.
-  Window WaitForWindow(Display *d) {
-    for (int i = 0; i < 500 && WaitExit(0) == -1; ++i) {
-      Window root, parent, *kids = nullptr;
-      unsigned n = 0;
-      Window found = 0;
-      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) {
-        for (unsigned k = 0; k < n && !found; ++k) {
-          char *name = nullptr;
-          XWindowAttributes a;
-          if (XFetchName(d, kids[k], &name) && name) {
-            if (std::string(name) == "Qorvane, v1.0" && XGetWindowAttributes(d, kids[k], &a) &&
-                a.map_state == IsViewable)
-              found = kids[k];
-            XFree(name);
-          }
-        }
-        if (kids)
-          XFree(kids);
-      }
-      if (found)
-        return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-  }
-
-private:
-  pid_t pid_ = -1;
-  int status_ = -1;
-};
-
 std::string ReadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -149,11 +83,11 @@ TEST_F(ProcessTest, AReaderThatHasGoneDoesNotEndTheGame) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]); // like `qorvane | head -c0`
-  TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+  qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
     posix_spawn_file_actions_adddup2(fa, fds[1], STDOUT_FILENO);
   });
   close(fds[1]);
-  Window w = game.WaitForWindow(display_);
+  Window w = qtest::WaitForGameWindow(display_, game);
   ASSERT_NE(w, 0u) << "the game ended: status " << game.WaitExit(0);
   qtest::RequestClose(display_, w);
   int status = game.WaitExit(5.0);
@@ -167,10 +101,10 @@ TEST_F(ProcessTest, DiagnosticsAreNotLostWhenASignalEndsTheGame) {
     SCOPED_TRACE(strsignal(sig));
     qtest::TTempDir dir;
     const std::string out = dir.Path() + "/out";
-    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+    qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
       posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);
     });
-    ASSERT_NE(game.WaitForWindow(display_), 0u);
+    ASSERT_NE(qtest::WaitForGameWindow(display_, game), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(game.Pid(), sig);
     ASSERT_NE(game.WaitExit(5.0), -1);
@@ -191,13 +125,13 @@ TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection)
     SCOPED_TRACE(c.what);
     qtest::TTempDir dir;
     const std::string err = dir.Path() + "/err";
-    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+    qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
       // X errors would be reported on standard error, where it is open.
       posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0644);
       for (int fd : c.closed)
         posix_spawn_file_actions_addclose(fa, fd);
     });
-    Window w = game.WaitForWindow(display_);
+    Window w = qtest::WaitForGameWindow(display_, game);
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     qtest::RequestClose(display_, w);
@@ -238,10 +172,10 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     qtest::WriteJpeg(dir.Path() + "/data/media/img/brownBox.jpg", gPhotoW, gPhotoH, Photo,
                      {90, progressive ? 1 : 0});
     const std::string out = dir.Path() + "/out";
-    TGame game(dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+    qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
       posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);
     });
-    Window w = game.WaitForWindow(display_);
+    Window w = qtest::WaitForGameWindow(display_, game);
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const long peak = PeakKb(game.Pid());
