@@ -24,7 +24,6 @@
 #include "app/app.h"
 #include "story/story_mgr.h"
 #include "tests/process_support.h"
-#include "tests/x_pixels.h"
 #include "window/window_mgr.h"
 #include "world/entity.h"
 #include "world/room.h"
@@ -115,13 +114,6 @@ int PaneTopLine() {
   Pump(0.0);
   Fl_Scrollbar *sb = PaneScrollbar();
   return sb ? static_cast<int>(sb->value()) : -1;
-}
-
-std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h) {
-  Pump(0.05);
-  std::vector<unsigned char> out = ReadRgb(fl_display, fl_xid(WindowMgr->mainWindow), x, y, w, h);
-  out.resize(static_cast<size_t>(w) * h * 3);
-  return out;
 }
 
 void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegForm &form) {

@@ -40,8 +40,6 @@ void Click(Fl_Button *b);
 void Key(unsigned long keysym);
 // Top line of the story pane (1 when the first line is in view).
 int PaneTopLine();
-// RGB pixels of a rectangle of the window as drawn on the X server.
-std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h);
 
 // How a test picture is stored. Chroma is never subsampled, so flat fields come back exactly.
 struct TJpegForm {

@@ -26,11 +26,20 @@
 #include "app/app.h"
 #include "story/story_mgr.h"
 #include "tests/support.h"
+#include "tests/x_pixels.h"
 #include "window/window_mgr.h"
 
 using namespace qtest;
 
 namespace {
+
+// RGB pixels of a rectangle of the window as drawn on the X server.
+std::vector<unsigned char> ReadWindowPixels(int x, int y, int w, int h) {
+  Pump(0.05);
+  std::vector<unsigned char> out = ReadRgb(fl_display, fl_xid(WindowMgr->mainWindow), x, y, w, h);
+  out.resize(static_cast<size_t>(w) * h * 3);
+  return out;
+}
 
 class WindowTest : public ::testing::Test {
 protected:
