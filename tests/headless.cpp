@@ -2,6 +2,7 @@
 #include "tests/headless.h"
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
 
 #include <set>
 
@@ -16,6 +17,14 @@ void Pressed(Fl_Widget *w, void *) {
   MainAPP::eventhook(0, &event, App);
 }
 } // namespace
+
+TRecordingWindowMgr::TRecordingWindowMgr() : column_(new Fl_Group(0, 0, 1, 1)) {
+  column_->end(); // so that no other widget lands in it
+}
+
+TRecordingWindowMgr::~TRecordingWindowMgr() {
+  delete column_;
+}
 
 int32_t TRecordingWindowMgr::SetStoryArea(const std::string &text) {
   pane.assign(text.c_str()); // like the pane, a text ends at its first NUL
@@ -51,6 +60,7 @@ uint8_t TRecordingWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, in
     if (slot->btnGadgetID)
       continue;
     auto *b = new Fl_Button(0, place, 1, 1);
+    column_->add(b);
     b->copy_label(label.c_str());
     b->callback(Pressed);
     slot->btnGadgetID = b;

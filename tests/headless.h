@@ -8,10 +8,14 @@
 
 #include "window/window_mgr.h"
 
+class Fl_Group;
+
 namespace qtest {
 
 class TRecordingWindowMgr : public TWindowMgr {
 public:
+  TRecordingWindowMgr();
+  ~TRecordingWindowMgr() override;
   // The four ways the engine reaches the window, recorded instead of drawn.
   int32_t SetStoryArea(const std::string &text) override;
   int32_t AppendStoryArea(const std::string &text) override;
@@ -24,6 +28,10 @@ public:
   std::string pane;                  // the story pane's text
   std::string picture;               // the path of the last picture asked for
   std::vector<std::string> pictures; // every picture asked for, in order
+
+private:
+  // Owns the choice buttons, as the real window does, so none is lost when the slots forget it.
+  Fl_Group *column_;
 };
 
 // Runs the real start-up with the recording front end in place of the window.
