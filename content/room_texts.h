@@ -12,7 +12,7 @@ inline constexpr char kRoomText01[] =
     R"~(  The knock comes at ten to five: three hard raps on your door, then nothing. You are awake before the third one lands, lying very still in the dark of your apartment, listening. Nobody knocks on a fifth-floor door at this hour with good news, and in your line of work nobody knocks at all. The task force phones, or it sends a car.
   For six years you have served on the city's anti-terror task force. You have stood behind the tape while the bomb squad worked, and you have learned that the quiet ones are the ones to fear. The knock is not repeated. There are no footsteps on the landing, no voice, no whine of the elevator.
   You pull on yesterday's clothes, take the flashlight from the bedside drawer and go to the door without switching on a light. The peephole shows an empty corridor lit by the one weak bulb the landlord never replaces. You wait a full minute. Then you slide back the chain, turn the lock and open the door a hand's width.
-  On the mat stands a parcel. It is a cardboard box about the size of a small suitcase, wrapped in brown paper and tied with string. There is no stamp, no postmark, no courier's label. A white envelope is taped flat to the top, and your name is typed across it in capitals. Beside the envelope, laid out neatly, are a pair of red-handled wire cutters and a box-knife with its blade drawn in.
+  On the mat stands a parcel. It is a cardboard box about the size of a small suitcase, wrapped in brown paper and tied with string. There is no stamp, no postmark, no courier's label. A white envelope is taped flat to the top, and your name is typed across it in capitals. Beside the envelope, laid out neatly, are a pair of red-handled wire cutters and a box-knife with its blade out.
   Someone has brought you a puzzle, and the tools to solve it with. You know exactly what the tools mean: whoever left this wants it opened, and wants you to be the one who opens it.
   You crouch beside it and play the flashlight over the paper. No wires show, no grease stains, no smell of almonds. The box does not tick, but that tells you nothing; nothing built in the last twenty years ticks. The bomb squad is forty minutes away at this time of night, and whoever knocked knew that too.
   You slip the cutters and the knife into your pocket. Then you look again at the envelope with your name on it. It may tell you what you are up against. Carefully, with two fingers, you begin to lift it from the box.
@@ -73,8 +73,8 @@ inline constexpr char kRoomText08[] =
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
-    R"~(  The last flight, the hall, the front doors: they swing open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats, and the couple from next door pull you in among them. Somebody puts a blanket around your shoulders. You stand with them and wait, counting under your breath and losing the count.
-  When the building goes, you do not see it. You see it in their faces instead, lit orange all at once, and in the windshields of the cars parked along the curb. Then the sound arrives and knocks you to your knees on the wet grass, and brick and glass come down on the street behind you. Someone is crying. Someone else is laughing the helpless laugh of people who cannot believe they are alive.
+    R"~(  The last flight, the hall, the front door: it swings open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats, and the couple from next door pull you in among them. You stand with them and wait, counting under your breath and losing the count.
+  When the building goes, you are looking straight at it: the fifth floor opens in a ring of orange, and every face around you is lit by it, and every windshield along the curb. Then the noise reaches you and throws you to your knees on the wet grass, and brick and glass come down on the street behind you. Someone is crying. Someone else is laughing the helpless laugh of people who cannot believe they are alive.
   After that you listen. Sirens start up, all of them heading this way. Over the rooftops the city keeps its ordinary morning noise: a bus changing gear, a dog, a delivery van. No second thud. No third. The streetlights go out one by one under the paling sky.
   Your phone rings. It is the duty officer, and her voice is not steady. Every squad in the city is out, she says, going through every place where people sleep in numbers. She asks if you are hurt. You find that you do not know.
   By noon they have found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter, each with a small radio receiver wired to its detonator and listening for an order that never reached it. Both are carried out and made safe.
@@ -154,7 +154,7 @@ inline constexpr char kRoomText18[] =
     R"~(  The fire door at the foot of the stairs, the one the janitor keeps threatening to chain shut, bursts open under your shoulder, and you are out in the cold street, running for the park where your neighbors stand in their coats and slippers. Someone shouts your name across the grass. You do not stop until you reach the trees.
   Behind you the building jumps. There is no other word for it. The fifth floor spits out its windows in a sheet of orange, and a moment later the sound arrives, a blow in the chest that knocks the breath out of you and sets every car alarm on the block wailing. Glass rains down onto the sidewalk you crossed a few seconds ago. Bricks follow it. Black smoke climbs over the roof.
   You are alive. Your neighbors are alive. For a few seconds that is all there is, and it feels like more than enough.
-  Then Mrs. Okafor touches your arm and points, not at your building, but past it, over the rooftops to the east. A glow is rising there, low and red against the clouds. Beyond it, to the north, a second. A third blooms down by the river as you watch, and the sound of it rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
+  Then Mrs. Okafor touches your arm and points, not at your building, but past it, over the rooftops to the east. A glow is rising there, low and red against the clouds. Beyond it, down by the river, a second blooms as you watch, and the sound of it rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
   Your phone buzzes in your pocket. Then again. Then it does not stop. You do not need to answer it to know what the duty officer will say. The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
   You stand in the park with the others and watch the city burn in the first light. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
 
@@ -225,7 +225,7 @@ inline constexpr char kRoomText26[] =
 
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
 inline constexpr char kRoomText27[] =
-    R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap: a spring leaf in the floor of the box, pressed flat until now by the charge above it, has leapt up against its contact.
+    R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap: a spring leaf in the floor of the box, held flat until now by the box's own weight on the mat, has leapt up against its contact.
   You had the whole way planned, flight by flight: the stairs, the front doors, the road, the grass, the steel dumpsters. None of it will happen now, not one step of it. Two inches of carrying were all it ever needed to close the circuit, and you are still holding the box in both hands when the light comes.
 )~";
 
@@ -234,7 +234,7 @@ inline constexpr char kRoomText27[] =
 inline constexpr char kRoomText28[] =
     R"~(  The letter called the radio the one thing to leave alone, so it matters. A voice needs a mouth: you find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
-  Nothing happens. The box hums on, the display keeps falling, and the transmitter glows on, ready to send its last word when the charge goes. But whatever it says now, it will say to the inside of a cardboard box.
+  Nothing happens, and nothing will until the charge goes: then the transmitter will send its last word, as it was built to. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
   The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Four flights, a hall, a door, the street: it should be simple. This book distrusts that word. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
@@ -242,7 +242,7 @@ inline constexpr char kRoomText28[] =
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut
 inline constexpr char kRoomText29[] =
     R"~(  Blue, then. If the disarm switch is the trap, as its label all but promises, cutting its wires should take the trap out of play. You cut the blue pair close to the panel.
-  The board notices before you have even lifted the cutters away from the wires. The disarm line was the one that mattered, but not in the way you hoped: the board has held it closed from the moment the clock started, and it has been waiting ever since, patiently, for that one line to open. Now it has.
+  The board notices before you have even lifted the cutters away from the wires. The disarm line was never the way out. Like the other two, the board has held it closed from the moment the clock started, and it has been waiting ever since, patiently, for one of them to open. Now one has.
 )~";
 
 // Section 30 (about 539 characters): losing: pressing the on/off switch

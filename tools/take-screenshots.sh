@@ -49,7 +49,8 @@ park() {
 # (No --sync: xdotool would wait for a move that never comes when the pointer is already there.)
 choose() {
   xdotool mousemove --window "$win" 596 $((304 + 30 * ($1 - 1) + 14)) click 1
-  sleep 0.3
+  # Two clicks on one spot within a second are one double click, which counts as one press.
+  sleep 1.2
 }
 
 # Writes the 800x600 window to a PNG without time stamps, so a retake of the same screen is the
