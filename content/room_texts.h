@@ -37,7 +37,7 @@ inline constexpr char kRoomText03[] =
 
 // Section 4 (about 679 characters): losing: cutting into the side of the box sets the bomb off
 inline constexpr char kRoomText04[] =
-    R"~(  You leave the taped flaps alone; the way in a box offers is where bomb makers hide their traps. Instead you lay the box-knife against the side of the box, low down, and begin to cut a small square window through the cardboard, just big enough to shine the flashlight through.
+    R"~(  You leave the taped flaps alone; the obvious way in is where bomb makers hide their traps. Instead you lay the box-knife against the side of the box, low down, and begin to cut a small square window through the cardboard, just big enough to shine the flashlight through.
   The blade goes in easily. It goes in too easily. On the second stroke you feel it snag on something fine and taut stretched just inside the wall, a hair-thin wire laced through the cardboard like a spider's web, and before you can stop your hand it parts.
   You never hear the explosion. A white light fills the corridor and the world, and then there is nothing at all. The flaps held only tape; the walls held the wire.
 )~";
@@ -73,12 +73,12 @@ inline constexpr char kRoomText08[] =
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
-    R"~(  The last flight, the hall, the front door: it swings open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats, and the couple from next door pull you in among them. You stand with them and wait, counting under your breath and losing the count.
+    R"~(  The last flight, the hall, the front door: it swings open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats, and the couple from next door pull you in among them. You stand with them and wait, counting silently and losing the count.
   When the building goes, you are looking straight at it: the fifth floor opens in a ring of orange, and every face around you is lit by it, and every windshield along the curb. Then the noise reaches you and throws you to your knees on the wet grass, and brick and glass come down on the street behind you. Someone is crying. Someone else is laughing the helpless laugh of people who cannot believe they are alive.
   After that you listen. Sirens start up, all of them heading this way. Over the rooftops the city keeps its ordinary morning noise: a bus changing gear, a dog, a delivery van. No second thud. No third. The streetlights go out one by one under the paling sky.
   Your phone rings. It is the duty officer, and her voice is not steady. Every squad in the city is out, she says, going through every place where people sleep in numbers. She asks if you are hurt. You find that you do not know.
   By noon they have found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter, each with a small radio receiver wired to its detonator and listening for an order that never reached it. Both are carried out and made safe.
-  You spend the morning on a park bench in yesterday's clothes. Your apartment is gone, and everything in it. But the box on your doormat died without being heard, and the city wakes this morning as it did yesterday, never knowing how close it came.
+  You spend the morning on a park bench in yesterday's clothes. Your apartment is gone, and everything in it. But the box on your doormat died without being heard, and the city wakes today as it did yesterday, never knowing how close it came.
 
   THE END
 )~";
@@ -143,7 +143,7 @@ inline constexpr char kRoomText17[] =
   "Good morning, Agent. You have just started the clock. Lifting this envelope gave you five minutes, not one second more. This is not the only parcel I have delivered tonight. There are others in this city, in places where people are sleeping, and every one of them is listening by radio to the box at your feet. When it speaks, they answer. You have the tools. Leave the radio alone: touch it and you will not get your five minutes."
   You read it twice in the time it takes to draw one breath. Then you are moving. Ten strides down the corridor to the fire alarm: you smash the glass with the butt of the flashlight, and the bells start screaming on every floor. You hammer on the doors nearest yours, shouting the one word that makes people move without asking questions. Old Mrs. Okafor from across the landing comes out in her bathrobe, and you point her toward the stairs, the young couple from next door at her heels.
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
-  Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only door still open.
+  Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
   You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running, and so, if the letter is true, are clocks in other buildings across the city, waiting to hear from this one. Running down the stairs with your neighbors would save you. It would save no one else.
   You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. The light out here in the corridor is poor. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
@@ -191,7 +191,7 @@ inline constexpr char kRoomText22[] =
 // Section 23 (about 1032 characters): ending: a jammed fire door delays the player, who dies as the
 // building falls
 inline constexpr char kRoomText23[] =
-    R"~(  You reach the foot of the stairs with twenty seconds to spare and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has made good on his threat at last, and he picked this night to do it.
+    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has been threatening for months to chain it shut, and he picked this night to do it.
   Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four flights above you your apartment blows apart.
   The stairwell brings the blast down to you. It comes as a roar and a wall of hot dust, and behind it the landings above shed their concrete, flight after flight, down the shaft of the stairs onto the spot where you stand. You get one arm over your head. There is a weight on your back, then cold tile against your cheek, then the dark.
   Every reader starts this book with a little luck. Yours was spent, one restart at a time, long before you reached these stairs.
