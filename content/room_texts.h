@@ -101,7 +101,7 @@ inline constexpr char kRoomText11[] =
 // Section 12 (about 672 characters): the player turns the transmitter's tuning wheel to change its
 // frequency
 inline constexpr char kRoomText12[] =
-    R"~(  You do not need to silence the voice, only to make sure nobody hears it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it. Move the transmitter off it, and the order will go out to empty air.
+    R"~(  You do not need to silence the voice, only to make sure nobody hears it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it. Tune the transmitter off it, and the order will go out to empty air.
   You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it glows steady again.
 )~";
 
