@@ -1,5 +1,5 @@
-// The illustrations as files: each plate a room names is a baseline JPEG of the panel's size, small
-// enough to load whole, and the icon is drawn at every size it is installed at.
+// The illustrations as files: each plate a room names is a baseline JPEG at twice the panel's size,
+// small enough to load whole, and the icon is drawn at every size it is installed at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,16 +17,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxPlateBytes = 80 * 1024;
+// The panel is 384x264; plates are drawn at twice that so they stay sharp on a 2x screen.
+constexpr int kPlateW = 2 * 384, kPlateH = 2 * 264;
+// As tools/render-art.sh caps them.
+constexpr std::size_t kMaxPlateBytes = 192 * 1024;
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// The start-of-frame marker of a JPEG (0xC0 baseline, 0xC2 progressive, ...), or 0 if none is found
-// before the data runs out or stops looking like a marker segment.
-int FrameMarker(const std::vector<uint8_t> &b) {
+struct TFrame {
+  int marker = 0;                // 0xC0 baseline, 0xC2 progressive, ...; 0 if none was found
+  std::vector<uint8_t> sampling; // per component, horizontal << 4 | vertical
+};
+
+// The start-of-frame segment of a JPEG, looked for until the data runs out or stops looking like a
+// marker segment.
+TFrame ReadFrame(const std::vector<uint8_t> &b) {
+  TFrame f;
   std::size_t i = 2;
   while (i + 4 <= b.size() && b[i] == 0xFF) {
     const uint8_t m = b[i + 1];
@@ -34,16 +43,24 @@ int FrameMarker(const std::vector<uint8_t> &b) {
       ++i;
       continue;
     }
-    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)
-      return m;
+    if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+      f.marker = m;
+      // Length, precision, height, width, component count, then three bytes per component.
+      if (i + 10 <= b.size()) {
+        const std::size_t n = b[i + 9];
+        for (std::size_t c = 0; c < n && i + 12 + 3 * c <= b.size(); ++c)
+          f.sampling.push_back(b[i + 11 + 3 * c]);
+      }
+      return f;
+    }
     i += 2 + ((static_cast<std::size_t>(b[i + 2]) << 8) | b[i + 3]);
   }
-  return 0;
+  return f;
 }
 
 } // namespace
 
-TEST(ContentPictures, EveryPlateIsABaselineJpegOfThePanelSize) {
+TEST(ContentPictures, EveryPlateIsABaselineJpegAtTwiceThePanelSize) {
   std::set<std::string> plates;
   for (const auto &r : content::kRoomTable)
     plates.insert(r.imgFn);
@@ -57,11 +74,15 @@ TEST(ContentPictures, EveryPlateIsABaselineJpegOfThePanelSize) {
     EXPECT_LT(bytes.size(), kMaxPlateBytes);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_TRUE(bytes[0] == 0xFF && bytes[1] == 0xD8) << "not a JPEG";
-    EXPECT_EQ(FrameMarker(bytes), 0xC0) << "not a baseline JPEG";
+    const TFrame frame = ReadFrame(bytes);
+    EXPECT_EQ(frame.marker, 0xC0) << "not a baseline JPEG";
+    EXPECT_EQ(frame.sampling.size(), 3u) << "not a colour JPEG";
+    for (int s : frame.sampling)
+      EXPECT_EQ(s, 0x11) << "colour subsampled: the red digits would blur";
     picture::TRgb img;
     ASSERT_TRUE(picture::DecodeJpegFile(path.string(), img));
-    EXPECT_EQ(img.w, 384);
-    EXPECT_EQ(img.h, 264);
+    EXPECT_EQ(img.w, kPlateW);
+    EXPECT_EQ(img.h, kPlateH);
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the book's illustrations and the application icon from their SVG sources.
 #
-#   art/NAME.svg          -> data/media/img/NAME.jpg   (384x264 baseline JPEG, quality 90)
+#   art/NAME.svg          -> data/media/img/NAME.jpg   (768x528 baseline JPEG, quality 90)
 #   art/qorvane-icon.svg  -> data/icons/hicolor/SIZExSIZE/apps/qorvane.png and scalable/apps/qorvane.svg
 #
 # Needs rsvg-convert (librsvg2-bin), pngtopnm (netpbm) and cjpeg (libjpeg-turbo-progs).
@@ -14,10 +14,14 @@ img="$root/data/media/img"
 icons="$root/data/icons/hicolor"
 
 plates=(brownBox paperNote 3switches electronics tunerCircuit CarryingBox fire-escape buildingExplosion flames)
-width=384
-height=264
+# Twice the 384x264 panel, so a plate stays sharp on a 2x high-density screen.
+width=768
+height=528
 quality=90
-max_bytes=81920   # the window loads each plate whole; keep every one under 80 KB
+# The window reads each plate whole. Flat drawn art grows about 2.5x when its pixels quadruple
+# (the largest plate is near 117 KB), so 192 KB keeps the headroom the old 80 KB cap had and
+# still stops a plate that has turned noisy or photographic.
+max_bytes=196608
 
 for tool in rsvg-convert pngtopnm cjpeg; do
     if ! command -v "$tool" >/dev/null 2>&1; then
