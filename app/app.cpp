@@ -105,7 +105,7 @@ void PrepareProcess() {
 
 void StartGame(TWindowMgr *(*makeWindowMgr)()) {
   PrepareProcess();
-  // The toolkit needs no set-up of its own: the X display opens with the first window.
+  // The display opens with the first window (TWindowMgr::Open_Window_Main_Choose).
   // Every registry exists, empty, before the first singleton.
   (void)TTrigger::Count();
   (void)TActionData::Count();

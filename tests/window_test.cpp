@@ -17,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -102,6 +103,9 @@ TEST_F(WindowTest, StoryPaneUsesAnInstalledSansFaceAtTenPoints) {
   EXPECT_EQ(WindowMgr->storyText->textfont(), WindowMgr->font);
   EXPECT_EQ(WindowMgr->storyText->textsize(), 13) << "10 pt at 96 dpi is 13 px";
   std::string face = Fl::get_font_name(static_cast<Fl_Font>(WindowMgr->font));
+  // FLTK 1.4 reports the name as given, with the leading blank that asks for the plain face.
+  if (!face.empty() && face[0] == ' ')
+    face.erase(0, 1);
   EXPECT_TRUE(face == "Tahoma" || face == "DejaVu Sans" || face == "Liberation Sans" ||
               face == "Noto Sans" || face == "FreeSans")
       << face;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "game_icon_pixels.h"
+#include "window/toolkit.h"
 
 void ShowGameWindow(Fl_Window *window) {
   window->xclass(kWindowClass);
@@ -24,6 +25,10 @@ void ShowGameWindow(Fl_Window *window) {
   }
   window->icons(list, kCount); // the window keeps copies
   window->show();
+  // On Wayland the toolkit gives the shell the class as the window's app_id; there is no X
+  // window to correct.
+  if (!toolkit::OnX11())
+    return;
 
   // FLTK writes the class part capitalised ("Qorvane"). Its map request is still in Xlib's
   // output buffer at this point, so the corrected hint reaches the X server in the same batch,

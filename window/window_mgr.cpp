@@ -24,6 +24,8 @@
 #include "story/story_mgr.h"
 #include "window/desktop_opener.h"
 #include "window/image_loader.h"
+#include "window/layout.h"
+#include "window/toolkit.h"
 #include "window/window_identity.h"
 #include "world/codes.h"
 #include "world/entity.h"
@@ -34,14 +36,6 @@ TWindowMgr *WindowMgr = nullptr;
 
 namespace {
 
-// The choice layout's own size: the column is placed from it whatever size a window manager
-// that ignores our fixed size gives the window.
-constexpr int kLayoutW = 800;
-constexpr int kLayoutH = 600;
-constexpr int kPanelW = 384;
-constexpr int kPanelH = 264;
-constexpr int kBtnH = 28;
-constexpr int kBtnStep = 30;
 // A 10-point face on a 96-dpi screen: 10 * 96 / 72 = 13.3 pixels; FLTK sizes are pixels.
 constexpr int kStoryFontPx = 13;
 constexpr int kPureTextFontPx = 16; // 12 points at 96 dpi
@@ -179,12 +173,14 @@ TWindowMgr::~TWindowMgr() {
 }
 
 int32_t TWindowMgr::Open_Window_Main_Choose() {
-  mainWindow = new Fl_Double_Window(0, 0, kLayoutW, kLayoutH, kAppTitle);
+  using namespace layout;
+  toolkit::OpenDisplay();
+  toolkit::PrepareScale(kWindowW, kWindowH);
+  mainWindow = new Fl_Double_Window(0, 0, kWindowW, kWindowH, kAppTitle);
   mainWindow->callback(window_cb);
-  const int W = mainWindow->w(), H = mainWindow->h();
 
   storyBuffer_ = new Fl_Text_Buffer();
-  storyText = new TStoryPane(4, 4, W / 2 - 4, H - 4);
+  storyText = new TStoryPane(kStoryX, kStoryY, kStoryW, kStoryH);
   storyText->buffer(storyBuffer_);
   storyText->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
 
@@ -197,13 +193,12 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
     storyText->textsize(fontSize);
   }
 
-  StoryImgPanel = new Fl_Box(W - W / 2 + 4, 4, kPanelW, kPanelH);
+  StoryImgPanel = new Fl_Box(kPanelX, kPanelY, kPanelW, kPanelH);
   StoryImgPanel->box(FL_NO_BOX);
   StoryImgPanel->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 
-  const int half = StoryImgPanel->w() / 2;
-  VisitURLBtn = new TGameButton(W / 2 + 4, H / 2 + 244, half, kBtnH, kVisitUrlLabel);
-  InstructionBtn = new TGameButton(W / 2 + 4 + half, H / 2 + 244, half, kBtnH, "Instructions");
+  VisitURLBtn = new TGameButton(kVisitUrlX, kFixedY, kFixedW, kBtnH, kVisitUrlLabel);
+  InstructionBtn = new TGameButton(kInstructionsX, kFixedY, kFixedW, kBtnH, "Instructions");
 
   mainWindow->end();
   ShowGameWindow(mainWindow);
@@ -212,6 +207,8 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
 }
 
 int32_t TWindowMgr::Open_Window_Main_PureText() {
+  toolkit::OpenDisplay();
+  toolkit::PrepareScale(800, 670);
   mainWindow = new Fl_Double_Window(0, 0, 800, 670, kAppTitle);
   mainWindow->callback(window_cb);
   const int W = mainWindow->w();
@@ -294,14 +291,21 @@ void TWindowMgr::ReleaseStory() {
 }
 
 int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
+  using layout::kPanelH;
+  using layout::kPanelW;
   picture::TRgb decoded;
   Fl_RGB_Image *loaded = nullptr;
-  if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, kPanelW, kPanelH)) {
-    picture::TRgb fitted = picture::CoverFit(decoded, kPanelW, kPanelH);
+  // Decoded and fitted for the panel's size in device pixels: drawn pixel for pixel at any scale.
+  const float scale = toolkit::Scale(mainWindow);
+  const int deviceW = toolkit::DevicePixels(kPanelW, scale);
+  const int deviceH = toolkit::DevicePixels(kPanelH, scale);
+  if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
+    picture::TRgb fitted = picture::CoverFit(decoded, deviceW, deviceH);
     uchar *pixels = new uchar[fitted.px.size()];
     std::memcpy(pixels, fitted.px.data(), fitted.px.size());
     loaded = new Fl_RGB_Image(pixels, fitted.w, fitted.h, 3);
     loaded->alloc_array = 1;
+    toolkit::DrawAtLayoutSize(loaded, kPanelW, kPanelH);
   }
   StoryImg = loaded;
   if (loaded) {
@@ -327,10 +331,10 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
 int TWindowMgr::FreePlace() const {
   // The lowest place in the column that no remaining button occupies.
   bool taken[256] = {};
-  const int top = kLayoutH / 2 + 4;
+  const int top = layout::kChoiceTop;
   for (TActionData *slot : TActionData::Walk()) {
     if (slot->btnGadgetID) {
-      int place = (slot->btnGadgetID->y() - top) / kBtnStep;
+      int place = (slot->btnGadgetID->y() - top) / layout::kBtnStep;
       if (place >= 0 && place < 256)
         taken[place] = true;
     }
@@ -351,8 +355,9 @@ uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t tar
       continue;
     const int place = FreePlace();
     mainWindow->begin();
-    TGameButton *b = new TGameButton(kLayoutW / 2 + 4, kLayoutH / 2 + kBtnStep * place + 4,
-                                     StoryImgPanel->w(), kBtnH, label.c_str());
+    TGameButton *b =
+        new TGameButton(layout::kChoiceX, layout::kChoiceTop + layout::kBtnStep * place,
+                        layout::kChoiceW, layout::kBtnH, label.c_str());
     mainWindow->end();
     b->FitLabel();
     b->redraw();
