@@ -24,6 +24,7 @@
 #include "tests/support.h"
 #include "tests/x_pixels.h"
 #include "window/image_loader.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ using qtest::RequestClose;
 using qtest::TChild;
 using qtest::WaitForGameWindow;
 
-constexpr int kPanelX = 404, kPanelY = 4, kPanelW = 384, kPanelH = 264;
+using layout::kPanelH;
+using layout::kPanelW;
+using layout::kPanelX;
+using layout::kPanelY;
 
 // Runs `cmake --install` on this build into the prefix; returns what it printed on failure.
 std::string Install(const std::string &prefix) {
@@ -136,7 +140,7 @@ TEST(InstallTest, TheLauncherStartsTheGameInItsDataFolderFromAnywhere) {
 
   picture::TRgb firstPicture;
   ASSERT_TRUE(picture::DecodeJpegFile(fs::path(QORVANE_SOURCE_DIR) / "data/media/img/brownBox.jpg",
-                                      firstPicture));
+                                      firstPicture, kPanelW, kPanelH));
   firstPicture = picture::CoverFit(firstPicture, kPanelW, kPanelH);
 
   for (const fs::path &launcher : {prefix / "bin/qorvane", links / "qorvane"}) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -83,6 +84,26 @@ std::string TChild::ReadAll() {
   while (out_ >= 0 && (n = read(out_, buf, sizeof buf)) > 0)
     s.append(buf, static_cast<size_t>(n));
   return s;
+}
+
+TScopedEnv::TScopedEnv(const TVars &vars) {
+  for (const auto &[name, value] : vars) {
+    const char *old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name.c_str(), value, 1);
+    else
+      unsetenv(name.c_str());
+  }
+}
+
+TScopedEnv::~TScopedEnv() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
+  }
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qtest {
@@ -36,6 +38,20 @@ private:
   int out_ = -1;
   bool exited_ = false;
   int status_ = 0;
+};
+
+// Sets and unsets environment variables (a null value unsets) for as long as the object lives,
+// so the children started meanwhile see them; the old values come back when it dies.
+class TScopedEnv {
+public:
+  using TVars = std::vector<std::pair<std::string, const char *>>;
+  explicit TScopedEnv(const TVars &vars);
+  ~TScopedEnv();
+  TScopedEnv(const TScopedEnv &) = delete;
+  TScopedEnv &operator=(const TScopedEnv &) = delete;
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // The game's mapped window ("Qorvane, v1.0") once it is viewable; 0 if the child ends first or

@@ -1,7 +1,8 @@
-// The built program as a player's desktop sees it: started in a folder, keys, then closed; its
+// The built program as a player's desktop sees it: the desktop it opens on, keys, a close; its
 // output to pipes, files and closed descriptors; its peak memory with a big photo.
 #include <gtest/gtest.h>
 
+#include <FL/Enumerations.H>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +23,6 @@
 
 #include "tests/process_support.h"
 #include "tests/support.h"
-
 
 namespace {
 
@@ -185,6 +186,74 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     qtest::RequestClose(display_, w);
     ASSERT_NE(game.WaitExit(5.0), -1);
     EXPECT_EQ(ReadFile(out), "") << "the photo was refused";
+  }
+}
+
+// Which desktop the game finds: FLTK 1.4 tries a Wayland compositor first, then the X display.
+// A socket that is not there stands for a compositor that is not running.
+TEST_F(ProcessTest, WithNoCompositorAtWaylandDisplayTheGameOpensOnX) {
+  qtest::TTempDir runtime;
+  qtest::TScopedEnv env(
+      {{"XDG_RUNTIME_DIR", runtime.Path().c_str()}, {"WAYLAND_DISPLAY", "wayland-qorvane-none"}});
+  const std::string err = runtime.Path() + "/err";
+  qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT, 0644);
+  });
+  Window w = qtest::WaitForGameWindow(display_, game);
+  ASSERT_NE(w, 0u) << "no X window; the game said: " << ReadFile(err);
+  qtest::RequestClose(display_, w);
+  const int status = game.WaitExit(5.0);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFile(err), "");
+}
+
+// With no desktop at all the player gets one line naming what was tried, and status 1.
+TEST(NoDesktopTest, OneLineNamesTheDesktopsTriedAndTheExitIsOne) {
+  qtest::TTempDir runtime;
+  const std::string noSocket = runtime.Path() + "/no-such-socket";
+  const struct {
+    const char *what;
+    const char *wayland; // WAYLAND_DISPLAY, null for unset
+    const char *x;       // DISPLAY, null for unset
+    bool runtimeDir;     // XDG_RUNTIME_DIR, where a socket name is looked for
+  } cases[] = {
+      {"neither set", nullptr, nullptr, true},
+      {"both set, nothing there", "wayland-qorvane-none", ":4077", true},
+      {"a socket path, nothing there", noSocket.c_str(), ":4077", true},
+      {"a socket name and no runtime folder", "wayland-qorvane-none", ":4077", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    qtest::TScopedEnv env({{"XDG_RUNTIME_DIR", c.runtimeDir ? runtime.Path().c_str() : nullptr},
+                           {"WAYLAND_DISPLAY", c.wayland},
+                           {"DISPLAY", c.x}});
+    const std::string out = runtime.Path() + "/out", err = runtime.Path() + "/err";
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+      posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    });
+    const int status = game.WaitExit(10.0);
+    ASSERT_NE(status, -1) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    const std::string said = ReadFile(err);
+    EXPECT_EQ(said.rfind("qorvane: no desktop to open the window on", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(!said.empty() && said.back() == '\n') << said;
+    EXPECT_NE(said.find(std::string(" (DISPLAY=") + (c.x ? c.x : "(unset)") + ")"),
+              std::string::npos)
+        << said;
+#if FL_API_VERSION >= 10400
+    EXPECT_NE(
+        said.find(std::string("(WAYLAND_DISPLAY=") + (c.wayland ? c.wayland : "(unset)") + ")"),
+        std::string::npos)
+        << said;
+#else
+    EXPECT_EQ(said.find("WAYLAND"), std::string::npos) << "FLTK 1.3 never tries Wayland: " << said;
+#endif
+    EXPECT_EQ(ReadFile(out), "");
   }
 }
 

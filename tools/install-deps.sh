@@ -1,14 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the game, and with an option for its tests,
-# benchmarks or Debian package (build and checks) as well.
+# benchmarks or Debian package (build and checks) as well, on Debian 12 or Debian 13.
 #
 #   tools/install-deps.sh [--tests] [--bench] [--package]
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libfltk1.3-dev libjpeg-dev libfontconfig-dev fonts-dejavu-core)
+# FLTK: the -dev package already installed, else the newest the release has: 1.4 on Debian 13,
+# 1.3 on Debian 12. Empty when apt knows neither yet (no package lists): asked again after update.
+pick_fltk() {
+  local p
+  for p in libfltk1.4-dev libfltk1.3-dev; do
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+      echo "$p"
+      return
+    fi
+  done
+  for p in libfltk1.4-dev libfltk1.3-dev; do
+    if [[ -n $(apt-cache show --no-all-versions "$p" 2>/dev/null) ]]; then
+      echo "$p"
+      return
+    fi
+  done
+}
+fltk=$(pick_fltk)
+
+# Every name below exists on both releases; the test command's compositor stage needs FLTK 1.4.
+packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev fonts-dejavu-core)
+tests=0
 for option in "$@"; do
   case "$option" in
-  --tests) packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-14-dev valgrind) ;;
+  --tests)
+    tests=1
+    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind)
+    ;;
   --bench) packages+=(libx11-dev xvfb) ;;
   --package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;
   *)
@@ -18,12 +42,17 @@ for option in "$@"; do
   esac
 done
 
+wayland_tools() { [[ $tests -eq 1 && $1 == libfltk1.4-dev ]] && echo sway grim wlrctl || true; }
+
+# shellcheck disable=SC2207
+[[ -n $fltk ]] && packages+=("$fltk" $(wayland_tools "$fltk"))
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")
   fi
 done
+[[ -n $fltk ]] || missing+=("libfltk1.4-dev|libfltk1.3-dev")
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
@@ -42,6 +71,16 @@ if ! "${sudo[@]}" apt-get update -qq >"$log" 2>&1 || grep -qE '^(W|E): (Failed t
   cat "$log" >&2
   echo "install-deps: could not read Debian's package lists (no network, or the archive in /etc/apt/sources.list* is unreachable); install by hand: apt-get install ${missing[*]}" >&2
   exit 1
+fi
+if [[ -z $fltk ]]; then
+  fltk=$(pick_fltk)
+  if [[ -z $fltk ]]; then
+    echo "install-deps: Debian's package lists name neither libfltk1.4-dev nor libfltk1.3-dev (is this Debian 12 or 13?)" >&2
+    exit 1
+  fi
+  unset 'missing[-1]'
+  # shellcheck disable=SC2207
+  missing+=("$fltk" $(wayland_tools "$fltk"))
 fi
 if ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
   cat "$log" >&2

@@ -23,13 +23,14 @@ with_window_tools() {
   apt-get purge -y -qq --autoremove "${tools[@]}" >/dev/null
 }
 
-# Fails unless window ID shows PICTURE in its picture panel (404,4, 384x264), as near as two JPEG
-# decoders agree (PSNR of 30 dB or more); the picture may take a moment after the window maps.
+# Fails unless window ID shows PICTURE in its picture panel (404,4, 384x264 at scale 1), as near
+# as two JPEG decoders and scalers agree (PSNR of 30 dB or more; the plates are drawn at twice the
+# panel's size and shrunk for it); the picture may take a moment after the window maps.
 # Prints the PSNR.
 panel_shows() {
   local id="$1" picture="$2" dir psnr=""
   dir=$(mktemp -d)
-  jpegtopnm "$picture" >"$dir/expected.ppm" 2>/dev/null
+  jpegtopnm "$picture" 2>/dev/null | pamscale -width 384 -height 264 >"$dir/expected.ppm" 2>/dev/null
   for _ in $(seq 20); do
     xwd -id "$id" -silent | xwdtopnm 2>/dev/null |
       pamcut -left 404 -top 4 -width 384 -height 264 >"$dir/shown.ppm" 2>/dev/null || true

@@ -9,8 +9,5 @@ source tools/script-lib.sh
 tools/install-deps.sh || { echo "run-game: the packages the game needs are not installed (see above)" >&2; exit 1; }
 build_preset game qorvane
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "qorvane: no X display (DISPLAY is not set); start it from a desktop session or under xvfb-run." >&2
-  exit 1
-fi
+# Without a Wayland compositor or an X display the game itself says so in one line and exits 1.
 exec ./build-game/qorvane

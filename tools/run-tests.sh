@@ -24,6 +24,14 @@ echo "== tests"
 tools/with-xvfb.sh ctest --preset release -j"$jobs" | tee build/ctest.log
 took
 
+# Built only where FLTK is 1.4 or newer: the game as a native Wayland client, each test under a
+# headless sway of its own and with no X server (the release preset above leaves them out).
+if [[ -x build/tests/wayland_test ]]; then
+  echo "== wayland (the game under a headless sway at output scale 1 and 2)"
+  ctest --preset wayland -j"$jobs" | tee build/ctest-wayland.log
+  took
+fi
+
 echo "== sanitizers: build (asan preset: ASan + UBSan, Debug, warnings are errors)"
 build_preset asan
 took

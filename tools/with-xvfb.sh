@@ -5,6 +5,7 @@
 #
 # The server picks a free display number itself (-displayfd) and reports it only once it accepts
 # connections, so two runs side by side never race for one number and nothing starts too early.
+# The screen holds the window at twice its size, for the scale tests.
 # -noreset: by default the server resets whenever its last client leaves, and a test that connects
 # during that reset is refused ("Can't open display").
 set -euo pipefail
@@ -25,7 +26,7 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset 3>"$dir/display" \
   2>"$dir/server.log" &
 server=$!
 for _ in $(seq 200); do

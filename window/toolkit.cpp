@@ -57,21 +57,26 @@ bool OnX11() {
   return fl_x11_display() != nullptr;
 }
 
+// Below half size the story's text is too small to read; only a screen too small for the window
+// at half size takes it lower.
+constexpr float kMinScale = 0.5f;
+
 void PrepareScale(int w, int h) {
   Fl::keyboard_screen_scaling(0);
   for (int n = 0; n < Fl::screen_count(); ++n) {
+    // FLTK takes the factor from the desktop and FLTK_SCALING_FACTOR with few checks: a huge
+    // one makes a window the X server refuses.
     float scale = Fl::screen_scale(n);
-    if (!(scale > 0.0f) || !std::isfinite(scale)) {
+    if (!std::isfinite(scale) || scale <= 0.0f)
       scale = 1.0f;
-      Fl::screen_scale(n, scale);
-    }
+    scale = std::max(scale, kMinScale);
+    // At factor 1 the work area comes in the screen's own pixels (logical ones on Wayland).
+    Fl::screen_scale(n, 1.0f);
     int x, y, areaW, areaH;
-    Fl::screen_work_area(x, y, areaW, areaH, n); // in layout units at the screen's factor
-    if (areaW <= 0 || areaH <= 0)
-      continue;
-    const float fit = std::min(areaW * scale / w, areaH * scale / h);
-    if (fit < scale)
-      Fl::screen_scale(n, fit);
+    Fl::screen_work_area(x, y, areaW, areaH, n);
+    if (areaW > 0 && areaH > 0)
+      scale = std::min({scale, static_cast<float>(areaW) / w, static_cast<float>(areaH) / h});
+    Fl::screen_scale(n, scale);
   }
 }
 

@@ -1,0 +1,278 @@
+// The window at the desktop's scale factor (FLTK 1.4): size in device pixels, the picture decoded
+// for the panel's device size, sharp text, labels that fit, a factor that fits the screen.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/platform.H>
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app.h"
+#include "tests/process_support.h"
+#include "tests/support.h"
+#include "tests/x_pixels.h"
+#include "window/image_loader.h"
+#include "window/layout.h"
+#include "window/toolkit.h"
+#include "window/window_mgr.h"
+#include "world/room.h"
+
+using namespace qtest;
+
+namespace {
+
+int Px(int units, double factor) {
+  return static_cast<int>(std::lround(units * factor));
+}
+
+struct TRgbRect {
+  int w, h;
+  std::vector<unsigned char> px;
+};
+
+TRgbRect ReadDevice(int x, int y, int w, int h) {
+  Pump(0.05);
+  return {w, h, ReadRgb(fl_display, fl_xid(WindowMgr->mainWindow), x, y, w, h)};
+}
+
+// Mean and worst channel difference between a screen rectangle and a picture of its size.
+std::pair<double, int> Compare(const TRgbRect &shown, const picture::TRgb &expected) {
+  if (shown.px.size() != expected.px.size())
+    return {255.0, 255};
+  int worst = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < shown.px.size(); ++i) {
+    const int d = std::abs(int(shown.px[i]) - int(expected.px[i]));
+    worst = std::max(worst, d);
+    sum += d;
+  }
+  return {sum / static_cast<double>(shown.px.size()), worst};
+}
+
+class ScaleTest : public ::testing::TestWithParam<double> {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+    const std::string factor = std::to_string(GetParam());
+    setenv("FLTK_SCALING_FACTOR", factor.c_str(), 1);
+    StartGameAndShow();
+  }
+};
+
+TEST_P(ScaleTest, WindowPictureAndTextAreDrawnAtTheFactor) {
+  const double f = GetParam();
+  Fl_Window *win = WindowMgr->mainWindow;
+  EXPECT_FLOAT_EQ(toolkit::Scale(win), static_cast<float>(f));
+  EXPECT_EQ(win->w(), layout::kWindowW) << "layout units do not change with the factor";
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(fl_display, fl_xid(win), &a));
+  EXPECT_EQ(a.width, Px(layout::kWindowW, f));
+  EXPECT_EQ(a.height, Px(layout::kWindowH, f));
+
+  // The panel shows the plate decoded and fitted at the panel's device size, pixel for pixel.
+  const int pw = Px(layout::kPanelW, f), ph = Px(layout::kPanelH, f);
+  const TRgbRect shown = ReadDevice(Px(layout::kPanelX, f), Px(layout::kPanelY, f), pw, ph);
+  picture::TRgb decoded;
+  ASSERT_TRUE(picture::DecodeJpegFile("data/media/img/brownBox.jpg", decoded, pw, ph));
+  const auto [mean, worst] = Compare(shown, picture::CoverFit(decoded, pw, ph));
+  EXPECT_LT(mean, 0.5) << "panel against the plate at " << pw << "x" << ph;
+  EXPECT_LE(worst, 8) << "panel against the plate at " << pw << "x" << ph;
+  if (f >= 2.0) {
+    // A picture fitted at 1x and enlarged is visibly further from it.
+    picture::TRgb small;
+    ASSERT_TRUE(picture::DecodeJpegFile("data/media/img/brownBox.jpg", small, layout::kPanelW,
+                                        layout::kPanelH));
+    small = picture::CoverFit(small, layout::kPanelW, layout::kPanelH);
+    const auto [enlargedMean, enlargedWorst] = Compare(shown, picture::CoverFit(small, pw, ph));
+    EXPECT_GT(enlargedMean, 3 * mean) << "the panel looks enlarged from 1x";
+    (void)enlargedWorst;
+
+    // Text drawn at 2x has edges inside every 2x2 block of device pixels; text drawn at 1x and
+    // enlarged has none.
+    const TRgbRect text = ReadDevice(Px(8, f), Px(8, f), Px(380, f), Px(120, f));
+    int inked = 0, split = 0;
+    for (int y = 0; y + 1 < text.h; y += 2)
+      for (int x = 0; x + 1 < text.w; x += 2) {
+        auto at = [&](int dx, int dy) { return text.px[((y + dy) * text.w + x + dx) * 3]; };
+        const int lo = std::min({at(0, 0), at(1, 0), at(0, 1), at(1, 1)});
+        const int hi = std::max({at(0, 0), at(1, 0), at(0, 1), at(1, 1)});
+        if (lo < 128) {
+          ++inked;
+          split += hi - lo > 16;
+        }
+      }
+    ASSERT_GT(inked, 500) << "the story pane shows no text";
+    EXPECT_GT(split, inked / 3) << split << " of " << inked << " inked blocks have inner edges";
+  }
+}
+
+// Every label fits its button at the factor, in every room with choices.
+TEST_P(ScaleTest, EveryLabelFitsItsButton) {
+  WindowMgr->mainWindow->make_current();
+  auto check = [](Fl_Widget *b, uint16_t room) {
+    fl_font(b->labelfont(), b->labelsize());
+    const int inner = b->w() - Fl::box_dw(b->box()) - 4;
+    int w = 0, h = 0;
+    fl_measure(b->label(), w, h, 0);
+    if (w > inner) {
+      // A label wrapped onto two lines must fit in height instead.
+      w = inner;
+      fl_measure(b->label(), w, h, 0);
+      EXPECT_LE(h, b->h() - Fl::box_dh(b->box())) << "room " << room << ": " << b->label();
+    }
+  };
+  check(WindowMgr->VisitURLBtn, 0);
+  check(WindowMgr->InstructionBtn, 0);
+  int buttons = 0;
+  for (t_room *room : t_room::Walk()) {
+    PutPlayerIn(room->id);
+    WindowMgr->mainWindow->make_current();
+    for (Fl_Button *b : ChoiceButtons()) {
+      check(b, room->id);
+      ++buttons;
+    }
+  }
+  EXPECT_GT(buttons, 40);
+}
+
+// The desktop sets the factor; Ctrl with +, - or 0 changes nothing.
+TEST_P(ScaleTest, ZoomKeysDoNothing) {
+  Fl_Window *win = WindowMgr->mainWindow;
+  const float before = toolkit::Scale(win);
+  Display *d = fl_display;
+  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+  for (KeySym key : {XK_plus, XK_equal, XK_minus, XK_0, XK_KP_Add}) {
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, fl_xid(win), DefaultRootWindow(d), 200, 200, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), True, CurrentTime);
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), False, CurrentTime);
+    XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+    Pump(0.2);
+    EXPECT_FLOAT_EQ(toolkit::Scale(win), before) << "key " << XKeysymToString(key);
+  }
+  EXPECT_EQ(App->currentRm, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaleTest, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0),
+                         [](const auto &info) {
+                           std::string name = std::to_string(info.param).substr(0, 4);
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return "x" + name;
+                         });
+
+// A private Xvfb of a given size, for a game started as a child.
+class TXvfb {
+public:
+  explicit TXvfb(const std::string &size) {
+    int fds[2];
+    if (pipe(fds) != 0)
+      return;
+    const std::string fd = std::to_string(fds[1]);
+    server_ = std::make_unique<TChild>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", size + "x24",
+                                 "-nolisten", "tcp", "-noreset"},
+        "/", [&](posix_spawn_file_actions_t *fa) {
+          posix_spawn_file_actions_addclose(fa, fds[0]);
+          posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        });
+    close(fds[1]);
+    // Xvfb writes the number and the newline apiece, and ends if the pipe has closed between.
+    std::string number;
+    char c = 0;
+    while (number.size() < 8 && read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (c == '\n' && !number.empty())
+      name_ = ":" + number;
+  }
+  // Ended with SIGTERM, so that it removes its socket and lock before the next one starts.
+  ~TXvfb() {
+    if (server_ && server_->Started()) {
+      kill(server_->Pid(), SIGTERM);
+      server_->WaitExit(10);
+    }
+  }
+  TXvfb(const TXvfb &) = delete;
+  TXvfb &operator=(const TXvfb &) = delete;
+  const std::string &Name() const { return name_; }
+
+private:
+  std::unique_ptr<TChild> server_;
+  std::string name_;
+};
+
+// Whatever factor the desktop or the environment asks for, the whole window fits the screen and
+// stays big enough to read; nonsense leaves the factor at 1.
+TEST(ScreenFitTest, TheWindowFitsTheScreenWhateverTheFactor) {
+  struct TCase {
+    const char *screen;
+    const char *factor; // FLTK_SCALING_FACTOR, or null
+    const char *xftDpi; // the Xft.dpi resource, or null
+    int w, h;           // the window's size in device pixels
+  } cases[] = {
+      {"640x480", nullptr, nullptr, 640, 480},   {"1024x768", "2", nullptr, 1024, 768},
+      {"2048x1536", "1e9", nullptr, 2048, 1536}, {"2048x1536", "0", nullptr, 800, 600},
+      {"2048x1536", "-1", nullptr, 800, 600},    {"2048x1536", "abc", nullptr, 800, 600},
+      {"2048x1536", "nan", nullptr, 800, 600},   {"2048x1536", "0.1", nullptr, 400, 300},
+      {"2048x1536", nullptr, "192", 1600, 1200}, {"2048x1536", nullptr, "0", 800, 600},
+      {"2048x1536", nullptr, "-96", 800, 600},   {"2048x1536", nullptr, "abc", 800, 600},
+      {"2048x1536", nullptr, "1e9", 2048, 1536},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " factor " + (c.factor ? c.factor : "-") + " Xft.dpi " +
+                 (c.xftDpi ? c.xftDpi : "-"));
+    TXvfb server(c.screen);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    Display *d = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(d, nullptr) << "cannot open " << server.Name();
+    if (c.xftDpi) {
+      const std::string resources = std::string("Xft.dpi:\t") + c.xftDpi + "\n";
+      XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(resources.data()),
+                      static_cast<int>(resources.size()));
+      XSync(d, False);
+    }
+    TScopedEnv env({{"DISPLAY", server.Name().c_str()},
+                    {"WAYLAND_DISPLAY", nullptr},
+                    {"FLTK_SCALING_FACTOR", c.factor}});
+    TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
+    const Window w = WaitForGameWindow(d, game);
+    ASSERT_NE(w, 0u) << game.ReadAll();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
+    EXPECT_EQ(a.width, c.w);
+    EXPECT_EQ(a.height, c.h);
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    EXPECT_LE(x + a.width, WidthOfScreen(DefaultScreenOfDisplay(d))) << "off the screen's right";
+    EXPECT_LE(y + a.height, HeightOfScreen(DefaultScreenOfDisplay(d))) << "off the screen's foot";
+    RequestClose(d, w);
+    const int status = game.WaitExit(10);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    XCloseDisplay(d);
+  }
+}
+
+} // namespace

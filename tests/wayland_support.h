@@ -1,0 +1,107 @@
+// Test support for the game as a Wayland client: a headless sway of the test's own, its window
+// tree, screen grabs and a pointer that clicks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/process_support.h"
+#include "tests/support.h"
+
+struct wl_display;
+struct wl_proxy;
+
+namespace qtest {
+
+// A JSON value, as swaymsg prints them.
+struct TJson {
+  enum class TKind { kNull, kBool, kNumber, kString, kArray, kObject };
+  TKind kind = TKind::kNull;
+  bool flag = false;
+  double number = 0;
+  std::string text;
+  std::vector<TJson> items;
+  std::vector<std::pair<std::string, TJson>> members;
+
+  // An object's member, or a null value.
+  const TJson &operator[](const std::string &key) const;
+  int Int() const { return static_cast<int>(number); }
+  // A null value when the text is not one whole JSON value.
+  static TJson Parse(const std::string &text);
+};
+
+struct TRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// RGB bytes, row by row.
+struct TImage {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  const unsigned char *At(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
+  TImage Crop(const TRect &r) const;
+};
+
+// A program run to its end: its wait status (-1 when it did not end in time) and its stdout.
+struct TRun {
+  int status = -1;
+  std::string out;
+  bool Ok() const;
+};
+TRun Run(const std::vector<std::string> &args, double seconds = 20.0);
+// The program's path as found in PATH, or "" when there is none.
+std::string FindProgram(const std::string &name);
+
+// sway on its headless back end, with one output of kOutputW x kOutputH logical pixels at a whole
+// scale, no XWayland and a runtime folder of its own. While it lives the environment points the
+// process's children at it (WAYLAND_DISPLAY, SWAYSOCK) and DISPLAY is unset, so nothing falls
+// back to an X server.
+class TSway {
+public:
+  static constexpr int kOutputW = 1280, kOutputH = 800;
+  explicit TSway(int scale);
+  ~TSway();
+  TSway(const TSway &) = delete;
+  TSway &operator=(const TSway &) = delete;
+
+  // Empty once the compositor answers; otherwise why it does not, with its log.
+  const std::string &Failure() const { return failure_; }
+  TRun Msg(const std::vector<std::string> &args) const;
+  // The first window in the tree with this app_id, or a null value.
+  TJson Window(const std::string &appId) const;
+  // The screen within a rectangle of logical pixels, in device pixels; empty on failure.
+  TImage Grab(const TRect &r) const;
+
+private:
+  std::string Start(int scale);
+  TTempDir runtime_;
+  std::unique_ptr<TScopedEnv> env_;
+  std::unique_ptr<TChild> sway_;
+  std::string swaymsg_, grim_, log_, failure_;
+};
+
+// A pointer device of the test's own (wlr virtual pointer), on the seat for as long as it lives:
+// clients that start meanwhile see a seat with a pointer, as on a desktop with a mouse.
+class TVirtualPointer {
+public:
+  TVirtualPointer();
+  ~TVirtualPointer();
+  TVirtualPointer(const TVirtualPointer &) = delete;
+  TVirtualPointer &operator=(const TVirtualPointer &) = delete;
+  bool Ready() const { return pointer_ != nullptr; }
+  // To a point in logical pixels of the (single) output.
+  void MoveTo(int x, int y);
+  // A press and release of the left button where it is.
+  void Click();
+
+private:
+  void Frame();
+  unsigned Time() const;
+  wl_display *display_ = nullptr;
+  wl_proxy *manager_ = nullptr;
+  wl_proxy *pointer_ = nullptr;
+};
+
+} // namespace qtest

@@ -1,0 +1,212 @@
+// The game as a native Wayland client, under a headless sway at output scale 1 and 2: its window
+// as the compositor sees it, the first room drawn at the screen's density, a click, a close.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/process_support.h"
+#include "tests/wayland_support.h"
+#include "window/image_loader.h"
+#include "window/layout.h"
+
+namespace {
+
+using namespace layout;
+using qtest::TChild;
+using qtest::TImage;
+using qtest::TJson;
+using qtest::TRect;
+using qtest::TSway;
+
+// Worst channel difference allowed between the panel and the plate fitted by the test. The
+// compositor copies the game's pixels unchanged: 0 is measured at both scales.
+constexpr int kTolerance = 2;
+
+// The window's content in logical pixels of the output: sway's rect holds the border too.
+TRect ContentRect(const TJson &w) {
+  const TJson &outer = w["rect"], &inner = w["window_rect"];
+  return {outer["x"].Int() + inner["x"].Int(), outer["y"].Int() + inner["y"].Int(),
+          inner["width"].Int(), inner["height"].Int()};
+}
+
+bool operator==(const TRect &a, const TRect &b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The game's window once sway has it (two looks in a row agree on its content), or a null value.
+// Sway may still move it when the title bar comes: where it is gets read again at each use.
+TJson WaitForWindow(const TSway &sway, TChild &game) {
+  TRect last;
+  for (int i = 0; i < 100 && game.Running(); ++i) {
+    TJson w = sway.Window("qorvane");
+    const TRect now = ContentRect(w);
+    if (now.w > 0 && now == last)
+      return w;
+    last = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return TJson();
+}
+
+picture::TRgb Plate(const std::string &name, int w, int h) {
+  picture::TRgb rgb;
+  if (!picture::DecodeJpegFile(std::string(QORVANE_SOURCE_DIR) + "/data/media/img/" + name, rgb, w,
+                               h))
+    return {};
+  return picture::CoverFit(rgb, w, h);
+}
+
+// Worst channel difference, 256 when the sizes differ or nothing was grabbed.
+int Difference(const TImage &got, const picture::TRgb &want) {
+  if (got.px.empty() || got.w != want.w || got.h != want.h)
+    return 256;
+  int worst = 0;
+  for (size_t i = 0; i < got.px.size(); ++i)
+    worst = std::max(worst, std::abs(got.px[i] - static_cast<int>(want.px[i])));
+  return worst;
+}
+
+// Grabs the window where sway has it now until the panel shows the plate, for five seconds at
+// most; the last difference, and the last grab in screen.
+int WaitForPlate(const TSway &sway, const TRect &panel, const picture::TRgb &plate,
+                 TImage &screen) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int worst = 256;
+  for (;;) {
+    screen = sway.Grab(ContentRect(sway.Window("qorvane")));
+    worst = Difference(screen.Crop(panel), plate);
+    if (worst <= kTolerance || std::chrono::steady_clock::now() > until)
+      return worst;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// The panel comes to show the plate decoded and fitted at its size in device pixels. Above scale
+// 1 the same plate fitted at 1x and enlarged must look clearly different, or the check could not
+// tell a sharp panel from a blurred one.
+void ExpectPanelShows(const TSway &sway, int scale, const std::string &plate, TImage &screen) {
+  const int devW = kPanelW * scale, devH = kPanelH * scale;
+  const TRect panel{kPanelX * scale, kPanelY * scale, devW, devH};
+  const picture::TRgb sharp = Plate(plate, devW, devH);
+  ASSERT_EQ(sharp.w, devW) << "cannot read " << plate;
+  const int worst = WaitForPlate(sway, panel, sharp, screen);
+  if (scale == 1) {
+    EXPECT_LE(worst, kTolerance) << "the panel does not show " << plate;
+    return;
+  }
+  const int enlarged =
+      Difference(screen.Crop(panel), picture::CoverFit(Plate(plate, kPanelW, kPanelH), devW, devH));
+  EXPECT_LE(worst, kTolerance) << "the panel does not show " << plate << " fitted at " << devW
+                               << "x" << devH << "; against it fitted at " << kPanelW << "x"
+                               << kPanelH << " and enlarged the worst difference is " << enlarged;
+  if (worst <= kTolerance) {
+    EXPECT_GT(enlarged, 40) << "a plate fitted at 1x and enlarged passes for a sharp one";
+  }
+}
+
+// Shares of the story pane's pixels that are dark (text) and light (its background), and its
+// detail within aligned 2x2 blocks: the mean distance of a pixel from its block's mean. At scale
+// 2 the first room's text has about 12; drawn at 1x and doubled by the compositor, none; doubled
+// smoothly, about 6.
+struct TPaneLook {
+  double dark = 0, light = 0, blockDetail = 0;
+};
+
+TPaneLook LookAtPane(const TImage &pane) {
+  TPaneLook look;
+  if (pane.px.empty())
+    return look;
+  long dark = 0, light = 0;
+  for (int y = 0; y < pane.h; ++y)
+    for (int x = 0; x < pane.w; ++x) {
+      const unsigned char *p = pane.At(x, y);
+      dark += std::max({p[0], p[1], p[2]}) < 100;
+      light += std::min({p[0], p[1], p[2]}) > 200;
+    }
+  const double n = static_cast<double>(pane.w) * pane.h;
+  look.dark = dark / n;
+  look.light = light / n;
+  double detail = 0;
+  long counted = 0;
+  for (int y = 0; y + 1 < pane.h; y += 2)
+    for (int x = 0; x + 1 < pane.w; x += 2) {
+      int v[4];
+      for (int k = 0; k < 4; ++k)
+        v[k] = pane.At(x + k % 2, y + k / 2)[1];
+      const double mean = (v[0] + v[1] + v[2] + v[3]) / 4.0;
+      for (int k = 0; k < 4; ++k)
+        detail += std::abs(v[k] - mean);
+      counted += 4;
+    }
+  look.blockDetail = counted ? detail / counted : 0;
+  return look;
+}
+
+class WaylandTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
+  const int scale = GetParam();
+  TSway sway(scale);
+  ASSERT_EQ(sway.Failure(), "");
+  qtest::TVirtualPointer pointer; // before the game, which then starts with a pointer on its seat
+  ASSERT_TRUE(pointer.Ready()) << "sway refused a virtual pointer";
+
+  TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR);
+  ASSERT_TRUE(game.Started());
+  const TJson w = WaitForWindow(sway, game);
+  ASSERT_EQ(w.kind, TJson::TKind::kObject) << "no window with app_id qorvane appeared";
+  EXPECT_EQ(w["name"].text, "Qorvane, v1.0");
+  EXPECT_EQ(w["shell"].text, "xdg_shell") << "a native client, not one through XWayland";
+  EXPECT_EQ(ContentRect(w).w, kWindowW);
+  EXPECT_EQ(ContentRect(w).h, kWindowH);
+
+  // The first room: its plate and the story's text.
+  TImage screen;
+  ExpectPanelShows(sway, scale, "brownBox.jpg", screen);
+  ASSERT_EQ(screen.w, kWindowW * scale) << "grim grabs device pixels";
+  ASSERT_EQ(screen.h, kWindowH * scale);
+  const TPaneLook pane =
+      LookAtPane(screen.Crop({kStoryX * scale, kStoryY * scale, kStoryW * scale, kStoryH * scale}));
+  EXPECT_GT(pane.dark, 0.03) << "the story pane shows no text";
+  EXPECT_GT(pane.light, 0.5) << "the story pane's background is not light";
+  if (scale > 1) {
+    EXPECT_GT(pane.blockDetail, 9.0) << "the text is not drawn at the screen's density";
+  }
+
+  // The only choice, "Continue the adventure...", leads to room 17 and its plate.
+  const TRect at = ContentRect(sway.Window("qorvane"));
+  pointer.MoveTo(at.x + kChoiceX + kChoiceW / 2, at.y + kChoiceTop + kBtnH / 2);
+  pointer.Click();
+  ExpectPanelShows(sway, scale, "paperNote.jpg", screen);
+
+  // A fixed size: asked for another, the window keeps its own. Sway does not hold a window to
+  // its limits; it gives the request its frame once the game has answered it.
+  ASSERT_TRUE(sway.Msg({"[app_id=qorvane]", "resize", "set", "1000", "px", "700", "px"}).Ok());
+  TJson resized;
+  for (int i = 0; i < 50 && ContentRect(resized).w <= kWindowW; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    resized = sway.Window("qorvane");
+  }
+  ASSERT_GT(ContentRect(resized).w, kWindowW) << "sway did not take the resize request";
+  EXPECT_EQ(resized["geometry"]["width"].Int(), kWindowW);
+  EXPECT_EQ(resized["geometry"]["height"].Int(), kWindowH);
+
+  ASSERT_TRUE(sway.Msg({"[app_id=qorvane]", "kill"}).Ok());
+  const int status = game.WaitExit(10.0);
+  ASSERT_NE(status, -1) << "a close request must end the game";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(game.ReadAll(), "") << "nothing is printed when every picture loads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                           return "Scale" + std::to_string(p.param);
+                         });
+
+} // namespace
