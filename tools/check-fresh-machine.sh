@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks the README's promise: its two set-up commands, run as a new user would on a brand-new
-# minimal Debian 12 holding nothing but `git archive HEAD` of this repository. Needs root.
+# minimal Debian 12 (bookworm) or Debian 13 (trixie) holding nothing but `git archive HEAD` of
+# this repository. Needs root.
+#
+#   tools/check-fresh-machine.sh [bookworm|trixie]    (default bookworm)
 #
 # The commands are read from the README itself (the first sh block: the game's, then the tests'),
 # so the README and this check cannot drift apart.
@@ -20,4 +23,5 @@ src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 chmod 755 "$src" # as a clone of the user's own would be
 git archive HEAD | tar -x -C "$src"
-tools/fresh-root.sh run "$src" bash tools/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"
+tools/fresh-root.sh --release "${1:-bookworm}" run "$src" \
+  bash tools/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian package on a brand-new Debian 12, run inside the fresh root that tools/check-deb.sh
+# The Debian package on a brand-new Debian 12 or 13, run inside the fresh root that tools/check-deb.sh
 # makes: installed with apt-get as a user would, started from its menu entry under Xvfb, removed.
 #
 #   tools/deb-root-check.sh PACKAGE.deb FIRST-PICTURE   FIRST-PICTURE: the first room's, e.g. brownBox.jpg

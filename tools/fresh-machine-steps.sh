@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What a new user does on a brand-new Debian 12, run inside the fresh root that
+# What a new user does on a brand-new Debian 12 or 13, run inside the fresh root that
 # tools/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
 #
 #   tools/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND

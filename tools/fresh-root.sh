@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Runs a command inside a throwaway minimal Debian 12 root, as a new user's brand-new machine.
+# Runs a command inside a throwaway minimal Debian root (12 or 13), as a new user's brand-new machine.
 #
-#   tools/fresh-root.sh base                     make (or check) the cached base root, print its path
-#   tools/fresh-root.sh run HOST-DIR COMMAND...  copy the base root, put HOST-DIR in it as /src, and
-#                                                run COMMAND there (cwd /src, clean environment)
+#   tools/fresh-root.sh [--release bookworm|trixie] base
+#       make (or check) the cached base root of that release (default bookworm), print its path
+#   tools/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND...
+#       copy the base root, put HOST-DIR in it as /src, and run COMMAND there (cwd /src, clean
+#       environment); what COMMAND leaves in /src/out comes back to HOST-DIR/out
 #
-# The base root is `debootstrap --variant=minbase bookworm` from the archive that this machine's
-# own apt sources name, with this machine's apt sources and configuration copied in so that apt
-# inside it reaches the same archive (QORVANE_ROOT_ARCHIVE names another one). It is cached in
-# $QORVANE_ROOT_CACHE (default /var/cache/qorvane/fresh-root) and made again when it is older
-# than a week or broken. Each run works on its own copy, mounts /proc, /dev and /sys into it, and
-# unmounts and removes it again however the run ends. The exit status is COMMAND's. Needs root.
+# The base root is `debootstrap --variant=minbase RELEASE` from the Debian archive that this
+# machine's own apt sources name (QORVANE_ROOT_ARCHIVE names another one). Its apt sources are
+# that archive's RELEASE, RELEASE-updates and RELEASE-security, as on a new install, and this
+# machine's apt configuration (a proxy, say) is copied in. It is cached in $QORVANE_ROOT_CACHE
+# (default /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken.
+# Each run works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it
+# again however the run ends. The exit status is COMMAND's. Needs root.
 set -euo pipefail
 
+release=bookworm
+if [[ ${1:-} == --release ]]; then
+  release="${2:-}"
+  shift 2 || true
+fi
+case "$release" in
+bookworm | trixie) ;;
+*)
+  echo "fresh-root: unknown release '$release' (bookworm or trixie)" >&2
+  exit 2
+  ;;
+esac
 cache="${QORVANE_ROOT_CACHE:-/var/cache/qorvane/fresh-root}"
-base="$cache/bookworm"
+base="$cache/$release"
 max_age_days=7
 
 # A signal ends the script through `exit`, so the exit trap (unmount, remove) always runs.
@@ -38,22 +53,39 @@ die() {
 
 [[ $(id -u) -eq 0 ]] || die "needs root (debootstrap, chroot and mount); run it as root or through sudo"
 
-# The first Debian archive named by this machine's apt sources (one-line or deb822 form).
-archive() {
-  local f uri
+# The first URI this machine's apt sources (one-line or deb822 form) give for a Debian suite
+# matching the pattern: the archive for "bookworm", its security archive for "bookworm-security".
+source_uri() {
+  local suite="$1" f uri
   shopt -s nullglob
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [[ -f $f ]] || continue
-    uri=$(awk '$1 == "deb" && / bookworm( |$)/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$f")
+    uri=$(awk -v s="$suite" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i == s) { for (j = 2; j < i; j++) if ($j ~ /^[a-z]+:\/\//) { print $j; exit } } }' "$f")
     [[ -n $uri ]] && { echo "$uri"; return; }
   done
   for f in /etc/apt/sources.list.d/*.sources; do
-    uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
-      /(^|\n)Suites:[^\n]* bookworm( |\n|$)/ || /(^|\n)Suites: *bookworm( |\n|$)/ {
-        for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, a, " "); print a[2]; exit } }' "$f")
+    uri=$(awk -v s="$suite" 'BEGIN { RS = ""; FS = "\n" }
+      { found = 0; u = ""
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^Suites:/) { n = split($i, a, " "); for (k = 2; k <= n; k++) if (a[k] == s) found = 1 }
+          if ($i ~ /^URIs:/) { split($i, b, " "); u = b[2] } }
+        if (found && u != "") { print u; exit } }' "$f")
     [[ -n $uri ]] && { echo "$uri"; return; }
   done
-  echo "http://deb.debian.org/debian"
+}
+
+host_release() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }
+
+archive() {
+  local uri
+  uri=$(source_uri "$(host_release)")
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+security_archive() {
+  local uri
+  uri=$(source_uri "$(host_release)-security")
+  echo "${uri:-http://deb.debian.org/debian-security}"
 }
 
 # Mount points below a folder, deepest first.
@@ -105,30 +137,38 @@ make_base() {
       die "could not install debootstrap (apt-get install debootstrap)"
   }
   local mirror log
-  new="$cache/bookworm.new.$$" # global: the exit trap removes it
+  new="$cache/$release.new.$$" # global: the exit trap removes it
   mirror="${QORVANE_ROOT_ARCHIVE:-$(archive)}"
-  log="$cache/debootstrap.log"
+  log="$cache/debootstrap-$release.log"
   trap 'stop_child; remove_root "$new" || true' EXIT
-  say "debootstrap --variant=minbase bookworm from $mirror"
+  say "debootstrap --variant=minbase $release from $mirror"
   # In the background, so that a signal is handled at once rather than after debootstrap ends.
-  debootstrap --variant=minbase bookworm "$new" "$mirror" >"$log" 2>&1 &
+  debootstrap --variant=minbase "$release" "$new" "$mirror" >"$log" 2>&1 &
   child=$!
   if ! wait "$child"; then
     tail -n 15 "$log" >&2
     die "debootstrap could not make the root from $mirror (see above; is the archive reachable?)"
   fi
-  # apt inside the root reaches the archive the way this machine does.
+  # The release's own Debian sources, as a new install has them, from the same archives; apt
+  # inside the root reaches them the way this machine does.
   rm -f "$new/etc/apt/sources.list"
-  cp -a /etc/apt/sources.list "$new/etc/apt/" 2>/dev/null || true
   mkdir -p "$new/etc/apt/sources.list.d" "$new/etc/apt/apt.conf.d"
-  cp -a /etc/apt/sources.list.d/. "$new/etc/apt/sources.list.d/"
+  cat >"$new/etc/apt/sources.list.d/debian.sources" <<SOURCES
+Types: deb
+URIs: $mirror
+Suites: $release $release-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $(security_archive)
+Suites: $release-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
   cp -a /etc/apt/apt.conf.d/. "$new/etc/apt/apt.conf.d/"
-  [[ -d /etc/apt/trusted.gpg.d ]] && cp -a /etc/apt/trusted.gpg.d/. "$new/etc/apt/trusted.gpg.d/"
-  # Keyrings the copied sources name, when the root lacks them.
-  local key
-  for key in $(grep -rhoE '/usr/share/keyrings/[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d 2>/dev/null | sort -u); do
-    [[ -f $key && ! -f $new$key ]] && install -D -m 644 "$key" "$new$key"
-  done
+  chroot "$new" /usr/bin/apt-get update -qq >>"$log" 2>&1 ||
+    die "apt-get update fails inside the new root (see $log)"
   date -u +%FT%TZ >"$new/.qorvane-root"
   root_is_sound "$new" || die "the new root does not work (apt-get inside it fails)"
   mv "$new" "$base"
@@ -157,6 +197,10 @@ run_in_copy() {
   env -i HOME=/root USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     chroot "$root" /bin/bash -c 'cd /src && exec "$@"' fresh-root "$@" || status=$?
+  if [[ -d $root/src/out ]]; then
+    mkdir -p "$src/out"
+    cp -a "$root/src/out/." "$src/out/"
+  fi
   return "$status"
 }
 
@@ -166,13 +210,13 @@ base)
   echo "$base"
   ;;
 run)
-  [[ $# -ge 3 ]] || die "usage: tools/fresh-root.sh run HOST-DIR COMMAND..."
+  [[ $# -ge 3 ]] || die "usage: tools/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND..."
   src="$2"
   shift 2
   make_base
   run_in_copy "$src" "$@"
   ;;
 *)
-  die "usage: tools/fresh-root.sh base | run HOST-DIR COMMAND..."
+  die "usage: tools/fresh-root.sh [--release bookworm|trixie] base | run HOST-DIR COMMAND..."
   ;;
 esac

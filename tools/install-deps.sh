@@ -42,7 +42,7 @@ for option in "$@"; do
   esac
 done
 
-wayland_tools() { [[ $tests -eq 1 && $1 == libfltk1.4-dev ]] && echo sway grim wlrctl || true; }
+wayland_tools() { [[ $tests -eq 1 && $1 == libfltk1.4-dev ]] && echo sway grim libwayland-dev || true; }
 
 # shellcheck disable=SC2207
 [[ -n $fltk ]] && packages+=("$fltk" $(wayland_tools "$fltk"))

@@ -2,9 +2,10 @@
 # Installs what is missing, builds with warnings as errors and runs the whole test suite, each
 # stage on a private Xvfb server of its own.
 #
-# Stages: the suite (release preset); the suite again under ASan and UBSan with the leak canary
+# Stages: the suite (release preset); with FLTK 1.4, the game as a native Wayland client under a
+# headless compositor (wayland preset); the suite again under ASan and UBSan with the leak canary
 # (asan preset); the picture-loader fuzzer (fuzz preset, clang); memcheck of the three endings.
-# Each stage says how long it took; the last line counts the suite's tests.
+# Each stage says how long it took; the last line counts the suite's tests, the Wayland ones too.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
@@ -28,6 +29,7 @@ took
 # headless sway of its own and with no X server (the release preset above leaves them out).
 if [[ -x build/tests/wayland_test ]]; then
   echo "== wayland (the game under a headless sway at output scale 1 and 2)"
+  rm -f build/ctest-wayland.log
   ctest --preset wayland -j"$jobs" | tee build/ctest-wayland.log
   took
 fi
@@ -102,7 +104,11 @@ took
 
 # One closing line for whoever reads the end of the log: the suite's count (every later stage
 # above would have stopped the script had it failed).
-summary=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' build/ctest.log | tail -n 1)
-failed_count=${summary%% tests failed*}
-total=${summary##* out of }
-echo "suite: $((total - failed_count)) passed, $failed_count failed"
+passed=0 failed_count=0
+for ctest_log in build/ctest.log build/ctest-wayland.log; do
+  [[ -f $ctest_log && ($ctest_log == build/ctest.log || -x build/tests/wayland_test) ]] || continue
+  summary=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$ctest_log" | tail -n 1)
+  failed_count=$((failed_count + ${summary%% tests failed*}))
+  passed=$((passed + ${summary##* out of } - ${summary%% tests failed*}))
+done
+echo "suite: $passed passed, $failed_count failed"

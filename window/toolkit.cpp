@@ -81,8 +81,15 @@ void PrepareScale(int w, int h) {
 }
 
 float Scale(Fl_Window *window) {
-  const float scale = Fl::screen_scale(window ? window->screen_num() : 0);
-  return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+  float scale = Fl::screen_scale(window ? window->screen_num() : 0);
+  if (!(scale > 0.0f && std::isfinite(scale)))
+    scale = 1.0f;
+#ifdef FLTK_USE_WAYLAND
+  // On Wayland FLTK's factor is only its own; the output's scale comes on top, as the buffer's.
+  if (window && window->shown() && fl_wl_display())
+    scale *= static_cast<float>(fl_wl_buffer_scale(window));
+#endif
+  return scale;
 }
 
 void DrawAtLayoutSize(Fl_RGB_Image *picture, int w, int h) {
