@@ -96,10 +96,11 @@ TEST(AddressTest, LocalPathsBecomeFileOrHttpAddresses) {
       {"File:/etc/hostname", "File:/etc/hostname"},
       {"doc.pdf", "file://" + wd + "/doc.pdf"},
       {"doc.pdf#page=2#x", "file://" + wd + "/doc.pdf#page=2#x"},
-      {"missing.pdf", "http:missing.pdf"},
-      {"missing.pdf#top", "http:missing.pdf#top"},
+      {"missing.pdf", ""},
+      {"missing.pdf#top", ""},
       {wd + "/doc.pdf", "file://" + wd + "/doc.pdf"},
-      {"", "http:"},
+      {wd + "/missing.pdf", ""},
+      {"", ""},
   };
   for (const auto &c : cases)
     EXPECT_EQ(desktop::ResolveAddress(c.in, wd), c.out) << c.in;
@@ -169,10 +170,8 @@ TEST_F(DesktopTest, HostileFolderNamesArriveAsOneArgumentAndRunNothing) {
     EXPECT_EQ(FilePathOf(got[1]), wd + "/Qorvane_Readme.pdf") << got[1];
     EXPECT_TRUE(fs::is_regular_file(FilePathOf(got[1]))) << "the address names another file";
     fs::remove("Qorvane_Readme.pdf");
-    EXPECT_TRUE(desktop::Open(content::kReadmeDocument));
-    got = Recorded();
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1], "http:Qorvane_Readme.pdf") << "a missing readme goes as an http address";
+    EXPECT_FALSE(desktop::Open(content::kReadmeDocument));
+    EXPECT_TRUE(Recorded(0.2).empty()) << "a missing readme opened something";
   }
   ASSERT_EQ(chdir(old), 0);
   for (const auto &entry : fs::recursive_directory_iterator(tmp_.Path()))
@@ -293,6 +292,148 @@ TEST_F(DesktopTest, AFloodOfPressesStartsOneHandlerPerButtonPerSecond) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   Press(WindowMgr->VisitURLBtn);
   EXPECT_EQ(started(3).size(), 3u) << "a press a second later starts the handler again";
+}
+
+// Lets FLTK's loop run until standard error holds a whole line, or the time is up.
+std::string PumpUntilLine(TStderrCapture &capture, double seconds = 5.0) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::string err;
+  while ((err = capture.Text()).find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    Pump(0.05);
+  return err;
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+TEST_F(DesktopTest, AHandlerThatCannotRunIsReportedInOneLine) {
+  const std::string handler = bin_ + "/xdg-open";
+  struct {
+    const char *what;
+    std::string content; // empty: the recording stand-in, which runs and takes its time
+  } cases[] = {
+      {"a script whose interpreter is missing", "#!/nonexistent/interpreter\n"},
+      {"a broken program", std::string("\x7f"
+                                       "ELF\x02\x01\x01\0",
+                                       8) +
+                               "not a program"},
+      {"a handler that runs", ""},
+  };
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+  StartGameAndShow();
+  setenv("QORVANE_SLEEP", "2", 1);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.content.empty()) {
+      Install("xdg-open");
+    } else {
+      std::ofstream(handler, std::ios::binary | std::ios::trunc) << c.content;
+      chmod(handler.c_str(), 0755);
+    }
+    for (Fl_Button *button : {WindowMgr->VisitURLBtn, WindowMgr->InstructionBtn}) {
+      TStderrCapture capture;
+      const size_t descriptors = OpenDescriptors();
+      Click(button);
+      if (c.content.empty()) {
+        Pump(0.5);
+        EXPECT_EQ(capture.Text(), "");
+        EXPECT_FALSE(fs::exists(record_)) << "the stand-in should still be asleep";
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the running handler holds the game";
+        EXPECT_EQ(Recorded(10.0).size(), 2u);
+        continue;
+      }
+      std::string err = PumpUntilLine(capture);
+      Pump(0.2);
+      err = capture.Text();
+      ASSERT_FALSE(err.empty()) << "the press said nothing";
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+      EXPECT_NE(
+          err.find(button == WindowMgr->VisitURLBtn ? "qorvane.example.org" : "Qorvane_Readme.pdf"),
+          std::string::npos)
+          << err;
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+    // Each button starts at most one handler a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
+}
+
+TEST_F(DesktopTest, AMissingManualIsReportedAndNothingOpens) {
+  Install("xdg-open");
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+  StartGameAndShow();
+  const std::string empty = tmp_.Path() + "/no manual here";
+  const std::string gone = tmp_.Path() + "/gone";
+  fs::create_directory(empty);
+  fs::create_directory(gone);
+  struct {
+    const char *what;
+    std::string folder;
+    bool removed;
+  } cases[] = {
+      {"a folder without the manual", empty, false},
+      {"a folder removed while the game runs", gone, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chdir(c.folder.c_str()), 0);
+    if (c.removed) {
+      ASSERT_EQ(rmdir(c.folder.c_str()), 0);
+    }
+    std::string err;
+    {
+      TStderrCapture capture;
+      Click(WindowMgr->InstructionBtn);
+      err = capture.Text();
+    }
+    EXPECT_TRUE(Recorded(0.5).empty()) << "something was opened for a missing manual";
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_NE(err.find("manual is missing"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.folder), std::string::npos) << "the folder looked in: " << err;
+    // The web site opens as ever.
+    Click(WindowMgr->VisitURLBtn);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"xdg-open", content::kPublisherUrl}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  }
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+}
+
+TEST_F(DesktopTest, AWorkingFolderLongerThanAPageStillNamesTheManual) {
+  Install("xdg-open");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  // Built and taken down a level at a time: no call here is handed the whole path.
+  const std::string name(200, 'd');
+  std::string deep = tmp_.Path();
+  int levels = 0;
+  struct TUndo {
+    int &levels;
+    const std::string &name;
+    const char *old;
+    ~TUndo() {
+      unlink("Qorvane_Readme.pdf");
+      for (; levels > 0; --levels)
+        if (chdir("..") != 0 || rmdir(name.c_str()) != 0)
+          break;
+      if (chdir(old) != 0)
+        std::perror(old);
+    }
+  } undo{levels, name, old};
+  ASSERT_EQ(chdir(tmp_.Path().c_str()), 0);
+  while (deep.size() <= 4200) {
+    ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(name.c_str()), 0);
+    ++levels;
+    deep += "/" + name;
+  }
+  std::ofstream("Qorvane_Readme.pdf") << "%PDF";
+  EXPECT_TRUE(desktop::Open(content::kReadmeDocument));
+  std::vector<std::string> got = Recorded();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_TRUE(FilePathOf(got[1]) == deep + "/Qorvane_Readme.pdf")
+      << got[1].substr(0, 60) << "..." << got[1].substr(got[1].size() - 60);
 }
 
 } // namespace
