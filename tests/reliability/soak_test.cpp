@@ -51,7 +51,10 @@ constexpr bool kAddressSanitizer = false;
 
 constexpr unsigned long kDefaultSeed = 1357924680UL;
 constexpr long kDefaultPresses = 20000;
-constexpr long kRssSamplePress = 1000;
+// Resident memory is sampled this many presses after the last room was first reached: by then
+// every text, picture and label has been drawn once and the toolkit's caches are warm (FLTK 1.4's
+// text caches grow by about 1.5 MiB while the rooms are first seen).
+constexpr long kRssSampleAfterAllRooms = 1000;
 constexpr long kRssSlackKb = 1024;
 // Shares of the presses, in per mille: the fixed buttons start a process each, a real pointer
 // click takes a few event round trips.
@@ -343,6 +346,7 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
     return s;
   };
   long fixedPresses = 0, clicks = 0, restarts = 0, gapsFilled = 0, rssAtSample = -1;
+  long rssSamplePress = -1;
   std::map<int, long> byCategory;
   std::set<int> rooms = {App->currentRm};
   const auto start = std::chrono::steady_clock::now();
@@ -400,7 +404,9 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
       ASSERT_TRUE(ChoiceDidItsJob(category, target, before, after, pressed)) << history();
     }
 
-    if (i == kRssSamplePress)
+    if (rssSamplePress < 0 && rooms.size() == content::kRoomCount)
+      rssSamplePress = i + kRssSampleAfterAllRooms;
+    if (i == rssSamplePress)
       rssAtSample = RssKb();
   }
   const double seconds =
@@ -412,13 +418,13 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
           << rooms.size() << " rooms); categories:";
   for (const auto &[c, n] : byCategory)
     figures << " " << c << "x" << n;
-  figures << "; VmRSS " << rssAtSample << " kB after press " << kRssSamplePress << ", " << rssAtEnd
+  figures << "; VmRSS " << rssAtSample << " kB after press " << rssSamplePress << ", " << rssAtEnd
           << " kB at the end";
   std::cout << "[ soak     ] " << figures.str() << std::endl;
 
   // Every kind of button was pressed (with the default seed the first thousand presses already
   // do that), and a full run walks through the whole book.
-  if (presses >= kRssSamplePress) {
+  if (presses >= 1000) {
     const int kinds[] = {kNorth,         kSouth,     kEast,       kWest,     kUp,
                          kExamineButton, kAskButton, kTakeButton, kUseButton};
     for (int c : kinds)
@@ -443,10 +449,12 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
     // ASan keeps freed blocks in quarantine, so RSS grows by design; its leak check at exit
     // takes the place of this measure in that build.
     std::cout << "[ soak     ] resident memory not compared under AddressSanitizer" << std::endl;
-  } else if (presses > kRssSamplePress) {
+  } else if (rssSamplePress > 0 && rssSamplePress < presses) {
     ASSERT_GT(rssAtSample, 0);
     EXPECT_LE(rssAtEnd - rssAtSample, kRssSlackKb)
         << "resident memory grew from " << rssAtSample << " kB to " << rssAtEnd << " kB";
+  } else if (presses >= kDefaultPresses) {
+    ADD_FAILURE() << "every room was reached too late to compare resident memory";
   }
 }
 
