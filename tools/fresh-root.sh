@@ -31,6 +31,7 @@ esac
 cache="${QORVANE_ROOT_CACHE:-/var/cache/qorvane/fresh-root}"
 base="$cache/$release"
 max_age_days=7
+root_format="format 2: the release's own sources" # a cached root of another format is made again
 
 # A signal ends the script through `exit`, so the exit trap (unmount, remove) always runs.
 trap 'exit 130' INT
@@ -116,7 +117,9 @@ remove_root() {
 }
 
 root_is_sound() {
-  [[ -f "$1/.qorvane-root" ]] && chroot "$1" /usr/bin/apt-get --version >/dev/null 2>&1 &&
+  # A root made the way this script makes them now (the marker's second line), and working.
+  grep -qx "$root_format" "$1/.qorvane-root" 2>/dev/null &&
+    chroot "$1" /usr/bin/apt-get --version >/dev/null 2>&1 &&
     chroot "$1" /bin/bash -c 'dpkg --audit | grep -q . && exit 1 || exit 0' 2>/dev/null
 }
 
@@ -166,10 +169,16 @@ Suites: $release-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  cp -a /etc/apt/apt.conf.d/. "$new/etc/apt/apt.conf.d/"
+  # Only the settings of this machine's own (a proxy, say): a package's file of another release
+  # would stop that package's installation in the root at a conffile question.
+  local conf
+  for conf in /etc/apt/apt.conf.d/*; do
+    [[ -f $conf ]] || continue
+    dpkg -S "$conf" >/dev/null 2>&1 || cp -a "$conf" "$new/etc/apt/apt.conf.d/"
+  done
   chroot "$new" /usr/bin/apt-get update -qq >>"$log" 2>&1 ||
     die "apt-get update fails inside the new root (see $log)"
-  date -u +%FT%TZ >"$new/.qorvane-root"
+  printf '%s\n%s\n' "$(date -u +%FT%TZ)" "$root_format" >"$new/.qorvane-root"
   root_is_sound "$new" || die "the new root does not work (apt-get inside it fails)"
   mv "$new" "$base"
   child=""
