@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "bench/panel_jpeg.h"
 #include "tests/x_pixels.h"
 
 // What it measures, for the game and for the minimal program alike:
@@ -31,14 +31,17 @@
 //    program reports it (QORVANE_BENCH_FD);
 //  - one move: from the press of a choice button to the next room drawn and synced, in-process;
 //  - peak resident memory (VmHWM) and CPU used while idle, on the real programs with no hook,
-//    watched from outside through /proc and the X server.
+//    watched from outside through /proc and the X server;
+//  - a room change's picture work, decoding and fitting each plate for the panel, in-process.
+// Everything runs at one scale factor (FLTK_SCALING_FACTOR, which FLTK 1.3 ignores), and each
+// program reports the factor it was drawn at.
 extern char **environ;
 
 namespace {
 
 struct TOptions {
-  std::string game, minimal, real;
-  int runs = 21, moves = 10, idleRuns = 3, idleSeconds = 5;
+  std::string game, minimal, real, scale = "1";
+  int runs = 21, moves = 10, idleRuns = 3, idleSeconds = 5, plateRounds = 15;
 };
 
 // The steady clock is CLOCK_MONOTONIC, the one the programs report in.
@@ -80,7 +83,7 @@ TEnv BaseEnvironment(const std::map<std::string, std::string> &extra) {
   TEnv env;
   for (char **e = environ; *e; ++e) {
     const std::string kv = *e;
-    if (kv.rfind("QORVANE_BENCH_", 0) != 0)
+    if (kv.rfind("QORVANE_BENCH_", 0) != 0 && kv.rfind("FLTK_SCALING_FACTOR=", 0) != 0)
       env.push_back(kv);
   }
   for (const auto &kv : extra)
@@ -180,34 +183,29 @@ int IgnoreXError(Display *, XErrorEvent *) {
   return 0;
 }
 
+// Where the window and its illustration panel are in device pixels at the factor.
+struct TGeometry {
+  double scale = 1;
+  int windowW = 800, panelX = 404, panelY = 4, panelW = 384, panelH = 264;
+  explicit TGeometry(double s)
+      : scale(s), windowW(bench::DevicePixels(800, s)), panelX(bench::DevicePixels(404, s)),
+        panelY(bench::DevicePixels(4, s)), panelW(bench::DevicePixels(384, s)),
+        panelH(bench::DevicePixels(264, s)) {}
+};
+
 struct TPicture {
   int w = 0, h = 0;
   std::vector<unsigned char> px;
 };
 
-TPicture DecodeJpeg(const std::string &path) {
+// The plate as the panel shows it at the factor.
+TPicture DecodeForPanel(const std::string &path, const TGeometry &g) {
   TPicture pic;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    Fail("cannot open " + path);
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  pic.w = static_cast<int>(cinfo.output_width);
-  pic.h = static_cast<int>(cinfo.output_height);
-  pic.px.resize(static_cast<size_t>(pic.w) * pic.h * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &pic.px[static_cast<size_t>(cinfo.output_scanline) * pic.w * 3];
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(f);
+  pic.w = g.panelW;
+  pic.h = g.panelH;
+  unsigned char *px = bench::DecodeForPanel(path.c_str(), pic.w, pic.h);
+  pic.px.assign(px, px + static_cast<size_t>(pic.w) * pic.h * 3);
+  delete[] px;
   return pic;
 }
 
@@ -287,8 +285,8 @@ struct TIdle {
 
 // Starts the program with no hook, waits until its first room is on the X server, then lets it
 // idle and reads its CPU time and peak memory from /proc.
-TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TPicture &first,
-              int idleSeconds) {
+TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGeometry &g,
+              const TPicture &first, int idleSeconds) {
   XSync(d, False);
   const std::set<Window> before = TopWindows(d);
   TChild c = Spawn(program, env, false);
@@ -301,11 +299,11 @@ TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TPi
       if (before.count(w))
         continue;
       XWindowAttributes a;
-      if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != 800)
+      if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width != g.windowW)
         continue;
       // One row first, which is cheap; the whole panel only once that row is right.
-      if (Difference(d, w, 404, 4, first, first.h / 2, 1) < 2.0 &&
-          Difference(d, w, 404, 4, first, 0, first.h) < 2.0)
+      if (Difference(d, w, g.panelX, g.panelY, first, first.h / 2, 1) < 2.0 &&
+          Difference(d, w, g.panelX, g.panelY, first, 0, first.h) < 2.0)
         r.startupMs = (NowNs() - c.forkNs) / 1e6;
     }
     if (r.startupMs < 0)
@@ -331,6 +329,7 @@ struct TSamples {
   std::vector<double> startupMs, startupCpuMs, moveMs, moveCpuMs, rssMiB, movesRssMiB;
   std::vector<double> runMoveMs; // each run's median move, in run order (for paired ratios)
   std::vector<double> idleStartupMs, idleRssMiB, idleTickMs, idleRunMs, wakeups;
+  std::map<std::string, std::vector<double>> plateMs; // by plate
   long long worstPanelDiff = 0;
 };
 
@@ -340,6 +339,14 @@ std::vector<double> Ms(const TReport &r, const char *key) {
     for (long long ns : r.values.at(key))
       out.push_back(ns / 1e6);
   return out;
+}
+
+void CollectPlates(const TReport &r, TSamples &s) {
+  const std::string prefix = "plate_ns_";
+  for (const auto &kv : r.values)
+    if (kv.first.rfind(prefix, 0) == 0)
+      for (long long ns : kv.second)
+        s.plateMs[kv.first.substr(prefix.size())].push_back(ns / 1e6);
 }
 
 void Collect(const TReport &r, TSamples &s) {
@@ -409,6 +416,29 @@ std::string Ratio(double a, double b) {
   return s;
 }
 
+// A run drawn at another factor than the one asked for measures something else.
+TReport RunAtScale(const std::string &program, const TEnv &env, double scale) {
+  TReport r = RunReporting(program, env);
+  const double drawn = r.Get("scale_x1000") / 1000.0;
+  if (std::abs(drawn - scale) > 0.001) {
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "was drawn at factor %.3g, not at the %.3g asked for (FLTK 1.3 draws at 1 "
+                  "only; FLTK 1.4 lowers a factor at which the window does not fit the screen)",
+                  drawn, scale);
+    Fail(program + " " + why);
+  }
+  return r;
+}
+
+double MaxOver(const std::map<std::string, std::vector<double>> &samples) {
+  double m = -1;
+  for (const auto &kv : samples)
+    for (double v : kv.second)
+      m = std::max(m, v);
+  return m;
+}
+
 TOptions ParseOptions(int argc, char **argv) {
   TOptions o;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -427,13 +457,18 @@ TOptions ParseOptions(int argc, char **argv) {
       o.idleRuns = std::atoi(v.c_str());
     else if (k == "--idle-seconds")
       o.idleSeconds = std::atoi(v.c_str());
+    else if (k == "--plate-rounds")
+      o.plateRounds = std::atoi(v.c_str());
+    else if (k == "--scale")
+      o.scale = v;
     else
       Fail("unknown option " + k);
   }
   if (o.game.empty() || o.minimal.empty() || o.real.empty() || o.runs < 1 || o.moves < 1 ||
-      o.idleRuns < 1 || o.idleSeconds < 1)
+      o.idleRuns < 1 || o.idleSeconds < 1 || o.plateRounds < 1 || std::atof(o.scale.c_str()) <= 0)
     Fail("usage: qorvane_bench_driver --game BENCH_GAME --minimal BENCH_MINIMAL --real QORVANE "
-         "[--runs N] [--moves N] [--idle-runs N] [--idle-seconds S]  (run in the game's folder)");
+         "[--scale F] [--runs N] [--moves N] [--idle-runs N] [--idle-seconds S] "
+         "[--plate-rounds N]  (run in the game's folder)");
   return o;
 }
 
@@ -441,11 +476,13 @@ TOptions ParseOptions(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   const TOptions o = ParseOptions(argc, argv);
+  const double scale = std::atof(o.scale.c_str());
+  const TGeometry g(scale);
   Display *d = XOpenDisplay(nullptr);
   if (!d)
     Fail("no X display (run it through tools/run-bench.sh, which starts Xvfb)");
   XSetErrorHandler(IgnoreXError);
-  const TPicture first = DecodeJpeg("data/media/img/brownBox.jpg");
+  const TPicture first = DecodeForPanel("data/media/img/brownBox.jpg", g);
 
   // A first game run, untimed: it writes what the first room and the room after it show, so the
   // minimal program shows exactly the same text, labels and font. It warms the caches too.
@@ -453,8 +490,11 @@ int main(int argc, char **argv) {
   if (!mkdtemp(tmpl))
     Fail("mkdtemp failed");
   const std::string dump = tmpl;
-  RunReporting(o.game,
-               BaseEnvironment({{"QORVANE_BENCH_DUMP", dump}, {"QORVANE_BENCH_MOVES", "1"}}));
+  RunAtScale(o.game,
+             BaseEnvironment({{"QORVANE_BENCH_DUMP", dump},
+                              {"QORVANE_BENCH_MOVES", "1"},
+                              {"FLTK_SCALING_FACTOR", o.scale}}),
+             scale);
   std::map<std::string, std::string> shown;
   for (const char *name : {"pane1", "labels1", "pane17", "labels17", "font"}) {
     std::string key = std::string("QORVANE_BENCH_") + name;
@@ -469,35 +509,45 @@ int main(int argc, char **argv) {
     Fail("the game's first run reported no pane text");
 
   // Both programs get the very same environment, so neither execs with more to copy.
+  shown["FLTK_SCALING_FACTOR"] = o.scale;
   shown["QORVANE_BENCH_MOVES"] = std::to_string(o.moves);
   const TEnv env = BaseEnvironment(shown);
   std::map<std::string, std::string> idleExtra = shown;
   idleExtra.erase("QORVANE_BENCH_MOVES");
   const TEnv idleEnv = BaseEnvironment(idleExtra);
-  RunReporting(o.minimal, env); // warm-up
+  std::map<std::string, std::string> plateExtra = idleExtra;
+  plateExtra["QORVANE_BENCH_PLATES"] = std::to_string(o.plateRounds);
+  const TEnv plateEnv = BaseEnvironment(plateExtra);
+  RunAtScale(o.minimal, env, scale); // warm-up
 
+  std::printf("Scale: factor %s (FLTK_SCALING_FACTOR=%s): window %dx%d, panel %dx%d device "
+              "pixels\n",
+              o.scale.c_str(), o.scale.c_str(), g.windowW, bench::DevicePixels(600, scale),
+              g.panelW, g.panelH);
   std::printf("Texts shown: first room %zu characters, next room %zu characters; font '%s'\n",
               shown["QORVANE_BENCH_PANE1"].size(), shown["QORVANE_BENCH_PANE17"].size(),
               shown["QORVANE_BENCH_FONT"].c_str());
   std::printf("Timed runs: %d per program, interleaved, %d moves each; idle runs: %d per program "
-              "of %d s\n",
-              o.runs, o.moves, o.idleRuns, o.idleSeconds);
+              "of %d s; plates: %d rounds\n",
+              o.runs, o.moves, o.idleRuns, o.idleSeconds, o.plateRounds);
   std::fflush(stdout);
 
   TSamples game, minimal;
   for (int i = 0; i < o.runs; ++i) {
     // Turn about, so neither program always runs right after the other.
     if (i % 2 == 0) {
-      Collect(RunReporting(o.game, env), game);
-      Collect(RunReporting(o.minimal, env), minimal);
+      Collect(RunAtScale(o.game, env, scale), game);
+      Collect(RunAtScale(o.minimal, env, scale), minimal);
     } else {
-      Collect(RunReporting(o.minimal, env), minimal);
-      Collect(RunReporting(o.game, env), game);
+      Collect(RunAtScale(o.minimal, env, scale), minimal);
+      Collect(RunAtScale(o.game, env, scale), game);
     }
   }
+  CollectPlates(RunAtScale(o.game, plateEnv, scale), game);
+  CollectPlates(RunAtScale(o.minimal, plateEnv, scale), minimal);
   for (int i = 0; i < o.idleRuns; ++i) {
-    Collect(RunIdle(d, o.real, idleEnv, first, o.idleSeconds), game);
-    Collect(RunIdle(d, o.minimal, idleEnv, first, o.idleSeconds), minimal);
+    Collect(RunIdle(d, o.real, idleEnv, g, first, o.idleSeconds), game);
+    Collect(RunIdle(d, o.minimal, idleEnv, g, first, o.idleSeconds), minimal);
   }
   XCloseDisplay(d);
 
@@ -505,6 +555,12 @@ int main(int argc, char **argv) {
   const double gm = Median(game.moveMs), mm = Median(minimal.moveMs);
   const double gr = Median(game.idleRssMiB), mr = Median(minimal.idleRssMiB);
   const double gi = Median(game.idleTickMs), mi = Median(minimal.idleTickMs);
+  // The slowest plate, each by its median over the rounds.
+  double gp = -1, mp = -1;
+  for (const auto &kv : game.plateMs)
+    gp = std::max(gp, Median(kv.second));
+  for (const auto &kv : minimal.plateMs)
+    mp = std::max(mp, Median(kv.second));
   char diff[32];
   std::snprintf(diff, sizeof diff, "%+.2f MiB", gr - mr);
 
@@ -513,14 +569,16 @@ int main(int argc, char **argv) {
   std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(15, '-').c_str(),
               std::string(15, '-').c_str(), std::string(14, '-').c_str(),
               std::string(16, '-').c_str(), std::string(6, '-').c_str());
-  Row("start-up to first room drawn", gs, ms, "%.1f", "ms", Ratio(gs, ms), "<= 1.25x",
-      gs <= 1.25 * ms);
-  Row("one move, press to next room drawn", gm, mm, "%.2f", "ms", Ratio(gm, mm), "<= 1.25x",
-      gm <= 1.25 * mm);
-  Row("peak resident memory (VmHWM)", gr, mr, "%.2f", "MiB", diff, "<= +3 MiB", gr - mr <= 3.0);
+  Row("start-up to first room drawn", gs, ms, "%.1f", "ms", Ratio(gs, ms), "<= 1.05x",
+      gs <= 1.05 * ms);
+  Row("one move, press to next room drawn", gm, mm, "%.2f", "ms", Ratio(gm, mm), "<= 1.05x",
+      gm <= 1.05 * mm);
+  Row("peak resident memory (VmHWM)", gr, mr, "%.2f", "MiB", diff, "<= +0.5 MiB", gr - mr <= 0.5);
   const std::string idleRow =
       "CPU while idle for " + std::to_string(o.idleSeconds) + " s (utime+stime)";
   Row(idleRow.c_str(), gi, mi, "%.0f", "ms", Ratio(gi, mi), "0 (a tick)", gi <= 10.0);
+  Row("a room's picture decoded, worst plate", gp, mp, "%.2f", "ms", Ratio(gp, mp), "< 10 ms",
+      gp >= 0 && gp < 10.0);
 
   std::printf("\nDetails: median (min-max)                    game                    minimal\n");
   Detail("start-up, wall time", game.startupMs, minimal.startupMs, "%.1f", "ms");
@@ -531,16 +589,23 @@ int main(int argc, char **argv) {
   Detail("one move, wall time", game.moveMs, minimal.moveMs, "%.2f", "ms");
   Detail("one move, CPU time of the program", game.moveCpuMs, minimal.moveCpuMs, "%.2f", "ms");
   Detail("VmHWM, first room drawn (2)", game.rssMiB, minimal.rssMiB, "%.2f", "MiB");
-  Detail("VmHWM, after the moves (2)", game.movesRssMiB, minimal.movesRssMiB, "%.2f", "MiB");
+  Detail("VmHWM, over the moves (2)", game.movesRssMiB, minimal.movesRssMiB, "%.2f", "MiB");
   Detail("VmHWM, idle, just before exit (1)", game.idleRssMiB, minimal.idleRssMiB, "%.2f", "MiB");
   Detail("idle CPU, scheduler run time (1)", game.idleRunMs, minimal.idleRunMs, "%.3f", "ms");
   Detail("idle wake-ups, context switches (1)", game.wakeups, minimal.wakeups, "%.0f", "");
+  for (const auto &kv : game.plateMs) {
+    const std::string what = "picture (3): " + kv.first;
+    Detail(what.c_str(), kv.second, minimal.plateMs[kv.first], "%.2f", "ms");
+  }
   std::printf("  paired game/minimal ratios, median over the runs: start-up %.2fx, move %.2fx\n",
               PairedRatio(game.startupMs, minimal.startupMs),
               PairedRatio(game.runMoveMs, minimal.runMoveMs));
   std::printf("  %zu and %zu timed moves; (1) the real programs with no hook, %d runs each; "
-              "(2) the bench builds\n",
+              "(2) the bench builds, their pixel checks left out\n",
               game.moveMs.size(), minimal.moveMs.size(), o.idleRuns);
+  std::printf("  (3) wall time to decode a plate for the panel (%dx%d), %d rounds: the game's "
+              "loader and fit, plain libjpeg; slowest single: %.2f and %.2f ms\n",
+              g.panelW, g.panelH, o.plateRounds, MaxOver(game.plateMs), MaxOver(minimal.plateMs));
   const bool drawn = game.worstPanelDiff < 200 && minimal.worstPanelDiff < 200;
   std::printf("  pictures on screen match their files: %s (worst mean difference %.2f and %.2f "
               "levels)\n",

@@ -4,8 +4,10 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "tests/x_pixels.h"
+#include "window/toolkit.h"
 
 // The driver starts a program with QORVANE_BENCH_FD set to the write end of a pipe; the program
 // writes "key value" lines to it. Times are steady-clock (CLOCK_MONOTONIC) nanoseconds, the clock
@@ -83,6 +86,15 @@ inline long long PeakRssKiB() {
   return kib;
 }
 
+// Starts the peak resident size afresh from the present one (Linux 4.0 and later), so that the
+// buffers of a pixel check the benchmark makes are not counted in the peak that follows.
+inline void ForgetPeakRss() {
+  if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 // Everything that is damaged gets drawn and the X server has carried out every request.
 inline void FlushAndSync() {
   Fl::flush();
@@ -100,6 +112,50 @@ inline void WaitUntilDrawn(Fl_Window *win) {
 inline double ScreenDifference(Fl_Window *win, int x, int y, int w, int h,
                                const unsigned char *expected) {
   return qtest::MeanDifference(qtest::ReadRgb(fl_display, fl_xid(win), x, y, w, h), expected);
+}
+
+// The same for a rectangle given in layout units: read at the device pixels it covers at the
+// window's factor, against expected pixels of that device size.
+inline double LayoutDifference(Fl_Window *win, float scale, int x, int y, int w, int h,
+                               const unsigned char *expected) {
+  return ScreenDifference(win, toolkit::DevicePixels(x, scale), toolkit::DevicePixels(y, scale),
+                          toolkit::DevicePixels(w, scale), toolkit::DevicePixels(h, scale),
+                          expected);
+}
+
+// The window's factor, as the driver reads it: thousandths.
+inline void ReportScale(Fl_Window *win) {
+  Report("scale_x1000", static_cast<long long>(toolkit::Scale(win) * 1000.0f + 0.5f));
+}
+
+// The plates the rooms show: every JPEG in data/media/img, by name.
+inline std::vector<std::string> Plates() {
+  const std::string dir = "data/media/img";
+  std::vector<std::string> out;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0)
+        out.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Runs a room change's picture work (work(path)) on every plate, round after round so that a
+// busy moment of the machine is spread over all of them, and reports each wall time as
+// "plate_ns_NAME".
+template <class TWork> void TimePlates(int rounds, TWork work) {
+  const std::vector<std::string> plates = Plates();
+  for (int r = 0; r < rounds; ++r)
+    for (const std::string &name : plates) {
+      const long long t0 = NowNs();
+      work("data/media/img/" + name);
+      const long long ns = NowNs() - t0;
+      Report(("plate_ns_" + name).c_str(), ns);
+    }
 }
 
 // Writes a text to a file in the dump folder the driver gave (QORVANE_BENCH_DUMP), if any.

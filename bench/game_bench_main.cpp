@@ -12,6 +12,8 @@
 #include "bench/bench_hooks.h"
 #include "tests/window_probe.h"
 #include "window/image_loader.h"
+#include "window/layout.h"
+#include "window/toolkit.h"
 #include "window/window_mgr.h"
 
 namespace {
@@ -52,15 +54,24 @@ void Press(const char *label) {
   bench::FlushAndSync();
 }
 
+// The panel's size in device pixels, the size a room change decodes and fits its picture to.
+int PanelDevice(int units) {
+  return toolkit::DevicePixels(units, toolkit::Scale(WindowMgr->mainWindow));
+}
+
 // How far the illustration panel on screen is from the picture file, in hundredths of a level.
 long long PanelDifference(const char *path) {
+  using layout::kPanelH;
+  using layout::kPanelW;
+  const int w = PanelDevice(kPanelW), h = PanelDevice(kPanelH);
   picture::TRgb rgb;
-  if (!picture::DecodeJpegFile(path, rgb, 384, 264))
+  if (!picture::DecodeJpegFile(path, rgb, w, h))
     return -1;
-  const picture::TRgb fitted = picture::CoverFit(rgb, 384, 264);
+  const picture::TRgb fitted = picture::CoverFit(rgb, w, h);
   Fl_Box *p = WindowMgr->StoryImgPanel;
   const double d =
-      bench::ScreenDifference(WindowMgr->mainWindow, p->x(), p->y(), 384, 264, fitted.px.data());
+      bench::LayoutDifference(WindowMgr->mainWindow, toolkit::Scale(WindowMgr->mainWindow), p->x(),
+                              p->y(), kPanelW, kPanelH, fitted.px.data());
   return static_cast<long long>(d * 100);
 }
 
@@ -72,9 +83,11 @@ int main() {
   bench::Report("drawn_ns", bench::NowNs());
   bench::Report("drawn_cpu_ns", bench::CpuNs());
   bench::Report("peak_rss_kib", bench::PeakRssKiB());
+  bench::ReportScale(WindowMgr->mainWindow);
 
   // Checks that what was timed really is the first room on screen.
   bench::Report("panel_diff_x100", PanelDifference("data/media/img/brownBox.jpg"));
+  bench::ForgetPeakRss();
   bench::Dump("pane1.txt", qtest::PaneText());
   bench::Dump("labels1.txt", ColumnLabels());
   // "size name" of the pane's face, or "none" when the game kept FLTK's default.
@@ -93,11 +106,22 @@ int main() {
       bench::Report("move_panel_diff_x100", PanelDifference("data/media/img/paperNote.jpg"));
       bench::Dump("pane17.txt", qtest::PaneText());
       bench::Dump("labels17.txt", ColumnLabels());
+      bench::ForgetPeakRss();
     }
     Press(kToTheFlames);
     Press(kRestart);
   }
   bench::Report("moves_peak_rss_kib", bench::PeakRssKiB());
+  // A room change's picture work (window_mgr's ChangeStoryImage), on every plate.
+  const int w = PanelDevice(layout::kPanelW), h = PanelDevice(layout::kPanelH);
+  bench::TimePlates(bench::EnvInt("QORVANE_BENCH_PLATES", 0), [w, h](const std::string &path) {
+    picture::TRgb decoded;
+    if (!picture::DecodeJpegFile(path, decoded, w, h))
+      std::_Exit(5);
+    const picture::TRgb fitted = picture::CoverFit(decoded, w, h);
+    if (fitted.w != w || fitted.h != h)
+      std::_Exit(5);
+  });
   bench::Report("done", 1);
   if (bench::EnvInt("QORVANE_BENCH_STAY", 0))
     RunGame();

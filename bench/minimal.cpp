@@ -6,7 +6,6 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "bench/bench_hooks.h"
+#include "bench/panel_jpeg.h"
+#include "window/toolkit.h"
 
 // Run by the driver it shows the texts, labels and font the game showed (passed in the
 // environment); run alone it shows a filler text of about the length of the first room.
@@ -38,32 +39,21 @@ Fl_Box *gPanel = nullptr;
 Fl_RGB_Image *gPicture = nullptr;
 std::vector<Fl_Button *> gColumn;
 
-// A plain libjpeg decode into an FLTK image; the pictures are exactly the panel's size.
+// The panel's size in device pixels at the window's factor.
+int PanelDeviceW() {
+  return toolkit::DevicePixels(384, toolkit::Scale(gWin));
+}
+int PanelDeviceH() {
+  return toolkit::DevicePixels(264, toolkit::Scale(gWin));
+}
+
+// A plain libjpeg decode at the panel's device size into an FLTK image drawn into the panel's
+// layout size, as the game shows its plates.
 Fl_RGB_Image *LoadPicture(const char *path) {
-  FILE *f = std::fopen(path, "rb");
-  if (!f) {
-    std::fprintf(stderr, "minimal: cannot open %s (run it in the game's folder)\n", path);
-    std::exit(1);
-  }
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  const int w = static_cast<int>(cinfo.output_width), h = static_cast<int>(cinfo.output_height);
-  uchar *px = new uchar[static_cast<size_t>(w) * h * 3];
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = px + static_cast<size_t>(cinfo.output_scanline) * w * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(f);
-  auto *img = new Fl_RGB_Image(px, w, h, 3);
+  const int w = PanelDeviceW(), h = PanelDeviceH();
+  auto *img = new Fl_RGB_Image(bench::DecodeForPanel(path, w, h), w, h, 3);
   img->alloc_array = 1;
+  toolkit::DrawAtLayoutSize(img, 384, 264);
   return img;
 }
 
@@ -134,6 +124,9 @@ int main() {
   if (font.empty())
     font = "13  DejaVu Sans";
 
+  // The game's own steps before its window: the display, then the factor it is drawn at.
+  toolkit::OpenDisplay();
+  toolkit::PrepareScale(800, 600);
   gWin = new Fl_Double_Window(0, 0, 800, 600, "Minimal");
   gBuffer = new Fl_Text_Buffer();
   gPane = new Fl_Text_Display(4, 4, 396, 596);
@@ -164,9 +157,12 @@ int main() {
   bench::Report("drawn_ns", bench::NowNs());
   bench::Report("drawn_cpu_ns", bench::CpuNs());
   bench::Report("peak_rss_kib", bench::PeakRssKiB());
+  bench::ReportScale(gWin);
+  const float scale = toolkit::Scale(gWin);
   bench::Report("panel_diff_x100",
                 static_cast<long long>(
-                    100 * bench::ScreenDifference(gWin, 404, 4, 384, 264, gPicture->array)));
+                    100 * bench::LayoutDifference(gWin, scale, 404, 4, 384, 264, gPicture->array)));
+  bench::ForgetPeakRss();
   const int moves = bench::EnvInt("QORVANE_BENCH_MOVES", 0);
   for (int i = 0; i < moves; ++i) {
     XSync(fl_display, False);
@@ -179,16 +175,23 @@ int main() {
     bench::FlushAndSync();
     bench::Report("move_ns", bench::NowNs() - t0);
     bench::Report("move_cpu_ns", bench::CpuNs() - c0);
-    if (i == 0)
+    if (i == 0) {
       bench::Report("move_panel_diff_x100",
-                    static_cast<long long>(
-                        100 * bench::ScreenDifference(gWin, 404, 4, 384, 264, gPicture->array)));
+                    static_cast<long long>(100 * bench::LayoutDifference(gWin, scale, 404, 4, 384,
+                                                                         264, gPicture->array)));
+      bench::ForgetPeakRss();
+    }
     // Back to the first screen, untimed, for the next round.
     gColumn.front()->do_callback();
     Fl::do_widget_deletion();
     bench::FlushAndSync();
   }
   bench::Report("moves_peak_rss_kib", bench::PeakRssKiB());
+  // The same picture work as a room change, on every plate, without the window.
+  const int w = PanelDeviceW(), h = PanelDeviceH();
+  bench::TimePlates(bench::EnvInt("QORVANE_BENCH_PLATES", 0), [w, h](const std::string &path) {
+    delete[] bench::DecodeForPanel(path.c_str(), w, h);
+  });
   bench::Report("done", 1);
   if (bench::EnvInt("QORVANE_BENCH_STAY", 0))
     return Fl::run();

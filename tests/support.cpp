@@ -77,7 +77,7 @@ static void MovePointerTo(int wx, int wy) {
   Pump(0.02);
 }
 
-void Click(Fl_Button *b) {
+void Click(Fl_Button *b, unsigned mouseButton) {
   if (!b)
     throw std::runtime_error("no such button to click");
   // Consecutive clicks land 4 pixels apart, so FLTK never pairs two of them into a double click
@@ -85,10 +85,10 @@ void Click(Fl_Button *b) {
   static int nudge = 0;
   nudge = 4 - nudge;
   MovePointerTo(b->x() + b->w() / 2 + nudge - 2, b->y() + b->h() / 2);
-  XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(fl_display, mouseButton, True, CurrentTime);
   XSync(fl_display, False);
   Pump(0.02);
-  XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+  XTestFakeButtonEvent(fl_display, mouseButton, False, CurrentTime);
   XSync(fl_display, False);
   Pump(0.05);
 }

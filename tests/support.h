@@ -34,8 +34,8 @@ template <class T> T *WithId(long long id) {
 // Presses a button the way FLTK does on a mouse release: through its callback.
 void Press(Fl_Button *b);
 // Presses it with the real pointer: an XTest move, press and release over its centre (a single
-// click, never the second of a double click).
-void Click(Fl_Button *b);
+// click, never the second of a double click), with mouse button 1 unless another is given.
+void Click(Fl_Button *b, unsigned mouseButton = 1);
 // Sends a real key press and release (an X keysym) to the window.
 void Key(unsigned long keysym);
 // Top line of the story pane (1 when the first line is in view).

@@ -557,11 +557,11 @@ TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
 }
 
 // Real pointer clicks through XTest, at the given window position.
-void PressAndRelease(int wx, int wy) {
+void PressAndRelease(int wx, int wy, unsigned mouseButton = 1) {
   Fl_Window *win = WindowMgr->mainWindow;
   XTestFakeMotionEvent(fl_display, -1, win->x_root() + wx, win->y_root() + wy, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(fl_display, 1, False, CurrentTime);
+  XTestFakeButtonEvent(fl_display, mouseButton, True, CurrentTime);
+  XTestFakeButtonEvent(fl_display, mouseButton, False, CurrentTime);
   XSync(fl_display, False);
   Pump(0.05);
 }
@@ -584,6 +584,49 @@ TEST_F(WindowTest, ADoubleClickIsOnePress) {
   Fl_Button *other = buttons[1];
   PressAndRelease(other->x() + other->w() / 2, other->y() + other->h() / 2);
   EXPECT_TRUE(App->currentRm != room || PaneText() != before) << "a single click was lost";
+}
+
+TEST_F(WindowTest, OnlyThePrimaryMouseButtonPresses) {
+  // A recording stand-in for the desktop's handler: one line per address it is given.
+  TTempDir bin;
+  const std::string opened = bin.Path() + "/opened";
+  const std::string handler = bin.Path() + "/xdg-open";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+  chmod(handler.c_str(), 0755);
+  setenv("PATH", bin.Path().c_str(), 1);
+  unsetenv("KDE_FULL_DESKTOP");
+  unsetenv("GNOME_DESKTOP_SESSION_ID");
+  Fl_Button *go = ButtonLabelled("Continue the adventure...");
+  ASSERT_NE(go, nullptr);
+  const std::string text = PaneText();
+  const int buttons = WindowMgr->ChoiceBtnNum;
+  // The game owns both selections, so a middle-click paste into the story pane would show.
+  Fl::copy("PASTED", 6, 0);
+  Fl::copy("PASTED", 6, 1);
+  Fl_Widget *pane = WindowMgr->storyText;
+  for (unsigned mouse : {2u, 3u}) {
+    SCOPED_TRACE("mouse button " + std::to_string(mouse));
+    for (Fl_Button *b : {go, WindowMgr->VisitURLBtn, WindowMgr->InstructionBtn})
+      Click(b, mouse);
+    if (mouse == 2) {
+      PressAndRelease(pane->x() + pane->w() / 2, pane->y() + pane->h() / 2, mouse);
+      PressAndRelease(pane->x() + 20, pane->y() + 8, mouse);
+    }
+    Pump(0.3);
+    EXPECT_EQ(App->currentRm, 1);
+    EXPECT_EQ(WindowMgr->ChoiceBtnNum, buttons);
+    EXPECT_EQ(PaneText(), text);
+    EXPECT_NE(access(opened.c_str(), F_OK), 0) << "a fixed button started the handler";
+  }
+  // A primary click on the spot of another button's click is a press, not a double click's second.
+  const int x = go->x() + go->w() / 2, y = go->y() + go->h() / 2;
+  PressAndRelease(x, y, 3);
+  PressAndRelease(x, y, 1);
+  EXPECT_EQ(App->currentRm, 17) << "the primary button no longer presses";
+  Click(WindowMgr->VisitURLBtn);
+  for (int i = 0; i < 100 && access(opened.c_str(), F_OK) != 0; ++i)
+    Pump(0.05);
+  EXPECT_EQ(access(opened.c_str(), F_OK), 0) << "the web-site button did not start the handler";
 }
 
 TEST_F(WindowTest, ColumnKeepsItsPlacesWhenTheWindowIsResizedFromOutside) {

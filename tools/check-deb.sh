@@ -20,7 +20,7 @@ trap 'rm -rf "$tmp"' EXIT
 # Builds the package here, checks it, and prints its path.
 build_and_lint() {
   local deb
-  deb=$(tools/build-deb.sh)
+  deb=$(tools/build-deb.sh) || exit 1
   echo "package: $deb ($(stat -c %s "$deb") bytes, built in $((SECONDS - started)) s)" >&2
   echo "==== lintian" >&2
   lintian --fail-on error --display-info "$deb" >&2 || {

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game and its benchmarks in Release if needed and runs them under a private Xvfb.
+#
+#   tools/run-bench.sh [--scale F] [driver options...]
+#
+# Without --scale it measures at factor 1 and, on FLTK 1.4, which draws at the desktop's factor,
+# at factor 2 as well (FLTK 1.3 has factor 1 only); one table for each.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
@@ -12,12 +17,32 @@ tools/install-deps.sh --bench
 build=build-bench
 build_preset bench qorvane qorvane_bench_game qorvane_bench_minimal qorvane_bench_driver
 
+fltk=$(fltk-config --version 2>/dev/null || echo '?')
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores," \
   "$(free -h | awk '/^Mem:/ {print $2}') memory, Debian $(cat /etc/debian_version)," \
-  "FLTK $(fltk-config --version 2>/dev/null || echo '?')"
+  "FLTK $fltk"
 
-# The game reads its pictures relative to the working directory: the drivers run from here.
-tools/with-xvfb.sh "$build/bench/qorvane_bench_driver" \
-  --game "$build/bench/qorvane_bench_game" \
-  --minimal "$build/bench/qorvane_bench_minimal" \
-  --real "$build/qorvane" "$@"
+scales=(1)
+[[ $fltk == 1.4* ]] && scales+=(2)
+options=()
+while [[ $# -gt 0 ]]; do
+  if [[ $1 == --scale ]]; then
+    [[ $# -ge 2 ]] || { echo "run-bench: --scale needs a factor" >&2; exit 2; }
+    scales=("$2")
+    shift 2
+  else
+    options+=("$1")
+    shift
+  fi
+done
+
+status=0
+for scale in "${scales[@]}"; do
+  echo
+  # The game reads its pictures relative to the working directory: the drivers run from here.
+  tools/with-xvfb.sh "$build/bench/qorvane_bench_driver" \
+    --game "$build/bench/qorvane_bench_game" \
+    --minimal "$build/bench/qorvane_bench_minimal" \
+    --real "$build/qorvane" --scale "$scale" "${options[@]}" || status=$?
+done
+exit "$status"

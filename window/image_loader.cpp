@@ -48,12 +48,18 @@ double CpuSeconds() {
 struct TJpegProgress {
   jpeg_progress_mgr pub;
   double deadline;
+  unsigned calls;
 };
 
+// The thread's CPU clock is a system call, on some machines dearer than decoding a row of a plate:
+// it is read on every 16th call only, which still stops a decode within milliseconds of its budget.
+constexpr unsigned kClockEvery = 16;
+
 void CheckBudget(j_common_ptr c) {
-  const auto *progress = reinterpret_cast<const TJpegProgress *>(c->progress);
+  auto *progress = reinterpret_cast<TJpegProgress *>(c->progress);
   const auto *d = reinterpret_cast<j_decompress_ptr>(c);
-  if (d->input_scan_number > kMaxScans || CpuSeconds() > progress->deadline)
+  if (d->input_scan_number > kMaxScans ||
+      (progress->calls++ % kClockEvery == 0 && CpuSeconds() > progress->deadline))
     c->err->error_exit(c);
 }
 
@@ -145,6 +151,7 @@ bool Decode(int fd, const uint8_t *data, std::size_t size, TRgb &out, int minW, 
   jpeg_create_decompress(&cinfo);
   progress.pub.progress_monitor = CheckBudget;
   progress.deadline = CpuSeconds() + kMaxDecodeSeconds;
+  progress.calls = 0;
   cinfo.progress = &progress.pub;
   if (fd >= 0)
     UseFdSource(&cinfo, fd);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/app.h"
 #include "content/book_facts.h"
@@ -79,8 +80,9 @@ public:
     }
     labelsize(10);
   }
-  // The second click of a double click (FLTK counts it in Fl::event_clicks()) is not a press:
-  // it would land on whatever button took the first one's place, unseen by the player.
+  // Only the primary mouse button presses. The second click of a double click (FLTK counts it
+  // in Fl::event_clicks()) is not a press either: it would land on whatever button took the
+  // first one's place, unseen by the player. Other clicks are taken and dropped, release and all.
   int handle(int event) override {
     switch (event) {
     case FL_KEYBOARD:
@@ -88,21 +90,23 @@ public:
     case FL_SHORTCUT:
     case FL_FOCUS: return 0;
     case FL_PUSH:
-      swallowing_ = Fl::event_clicks() > 0;
-      return swallowing_ ? 1 : Fl_Button::handle(event);
-    case FL_DRAG:
+      if (Fl::event_button() != FL_LEFT_MOUSE)
+        return 1; // a press under way stays as it is
+      pressing_ = Fl::event_clicks() == 0;
+      return pressing_ ? Fl_Button::handle(event) : 1;
+    case FL_DRAG: return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_RELEASE:
-      if (swallowing_) {
-        swallowing_ = event == FL_DRAG;
+      // With the primary button held, another button's release must not end the press.
+      if (!pressing_ || Fl::event_button() != FL_LEFT_MOUSE)
         return 1;
-      }
+      pressing_ = false;
       return Fl_Button::handle(event);
     default: return Fl_Button::handle(event);
     }
   }
 
 private:
-  bool swallowing_ = false;
+  bool pressing_ = false; // a primary press began on this button and is not yet released
 };
 
 // The read-only story pane: scrolls with the mouse, ignores the keyboard.
@@ -300,11 +304,11 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   const int deviceW = toolkit::DevicePixels(kPanelW, scale);
   const int deviceH = toolkit::DevicePixels(kPanelH, scale);
   if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
-    picture::TRgb fitted = picture::CoverFit(decoded, deviceW, deviceH);
-    uchar *pixels = new uchar[fitted.px.size()];
-    std::memcpy(pixels, fitted.px.data(), fitted.px.size());
-    loaded = new Fl_RGB_Image(pixels, fitted.w, fitted.h, 3);
-    loaded->alloc_array = 1;
+    // The plates decode at exactly the panel's size at factors 1 and 2: nothing to fit then, and
+    // the image draws from the decoded pixels themselves, with no copy to fill.
+    if (decoded.w != deviceW || decoded.h != deviceH)
+      decoded = picture::CoverFit(decoded, deviceW, deviceH);
+    loaded = new Fl_RGB_Image(decoded.px.data(), decoded.w, decoded.h, 3);
     toolkit::DrawAtLayoutSize(loaded, kPanelW, kPanelH);
   }
   StoryImg = loaded;
@@ -313,6 +317,8 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
     if (panelImg_ != loaded)
       delete panelImg_;
     panelImg_ = loaded;
+    // A moved vector keeps its buffer: the pixels stay where the new image points.
+    panelPixels_ = std::move(decoded.px);
     StoryImgPanel->redraw();
     return 0;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "world/registry.h"
 
@@ -65,6 +66,7 @@ public:
 private:
   Fl_Text_Buffer *storyBuffer_ = nullptr;
   Fl_RGB_Image *panelImg_ = nullptr; // what the panel shows; survives a failed load
+  std::vector<uint8_t> panelPixels_; // panelImg_'s pixels, which it draws from but does not own
   int storyHolds_ = 0;
   bool storyHeld_ = false;    // something waits for the release in heldStory_:
   bool heldReplaces_ = false; // the pane's new text, or else text to append to it
