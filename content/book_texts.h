@@ -6,7 +6,7 @@ namespace content {
 // The introduction shown after the title at start-up (about 810 characters): two line feeds; an
 // indented paragraph crediting the adapted gamebook and the contest it was entered in; a blank
 // line; "STORY INTRODUCTION"; a blank line; an indented paragraph presenting the game as a deadly
-// puzzle that cannot be solved at the first try, urging the player to keep a record of every
+// puzzle that few solve at the first try, urging the player to keep a record of every
 // attempt and failure; a blank line; a line announcing that the adventure begins; two line feeds.
 inline constexpr char kStoryIntro[] =
     "\n\n  This game is adapted from \"The Knock Before Dawn\", a short gamebook by M. Harrow, "
@@ -16,11 +16,12 @@ inline constexpr char kStoryIntro[] =
     "\n"
     "STORY INTRODUCTION\n"
     "\n"
-    "  This is not a story you will finish at the first attempt. It is a puzzle with a bomb at its "
+    "  Few readers finish this story at the first attempt. It is a puzzle with a bomb at its "
     "heart, and the bomb is not on your side. Almost every choice can kill you, some in ways you "
-    "will not see coming, and the only way through is to learn from each death. Keep a pencil and "
-    "paper beside you. Write down every attempt, every path you take and every failure that ends "
-    "it, and be honest with yourself about how many tries it took. The book will ask.\n"
+    "will not see coming, and the way through is learned from each death. Keep a pencil and paper "
+    "beside you. Write down every attempt, every path you take and every failure that ends it, and "
+    "be honest about how many tries it took. The book will ask, and your answer "
+    "decides how it ends.\n"
     "\n"
     "Your adventure begins now...\n\n";
 

@@ -32,7 +32,7 @@ inline constexpr char kRoomText02[] =
 inline constexpr char kRoomText03[] =
     R"~(  It is a bluff. It has to be. Nobody could plant bombs all over the city and tie every one of them to a parcel on your doormat. You leave the box humming on the mat and run.
   You cannot see the display from the stairs, so you keep the count yourself, under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on without you while you get up, the bells loud in your ears. Thirty.
-  From here it is not up to you, so this book has to ask. Be honest: how many times have you had to restart this story before reaching this page?
+  From here on your hands cannot help you; only the luck you have saved can. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 4 (about 679 characters): losing: cutting into the side of the box sets the bomb off
@@ -47,7 +47,7 @@ inline constexpr char kRoomText04[] =
 inline constexpr char kRoomText05[] =
     R"~(  Forget the bundle. The two thin wires between the board and the detonator are the only ones that matter: no current to the detonator, no blast. You close the cutters on both of them at once.
   They part cleanly, and the detonator sits dead in its block, its cut leads curling apart like whiskers.
-  What you cannot see is the second detonator, buried deep beneath the gray blocks where no light reaches. The board was watching the first one all along, and the moment its leads went dead it sent the current down the other path. The charge goes off from the inside out.
+  What you cannot see is the second detonator, buried deep beneath the gray blocks where no light reaches. To the board, two leads gone dead are a detonator that has failed, and it carries a spare. The current takes the other path, and the charge goes off from the inside out.
 )~";
 
 // Section 6 (about 509 characters): losing: pressing the disarm switch
@@ -65,20 +65,20 @@ inline constexpr char kRoomText07[] =
 // Section 8 (about 981 characters): a closer look at the battery pack and its wires; a little over
 // two minutes left
 inline constexpr char kRoomText08[] =
-    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board: the pack feeds the board, and the board feeds the rest. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter.
+    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single hair-thin wire runs back from the transmitter to the board: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
-  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead. The only question is how to do it without waking the rest. You could tear the whole bundle out of the housing in one go. You could cut just the two single wires to the detonator. You could cut the transmitter's power wires and silence the radio. Or you could leave the wires for now and take a proper look at the transmitter first.
+  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead. The only question is how to do it without waking the rest: the whole bundle at once, the two thin wires to the detonator, or the radio's own supply. Or perhaps the transmitter deserves a proper look first.
 )~";
 
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
-    R"~(  The last flight, the hall, the front door: it swings open at the first push, and the street is cold on your face as you run across it for the trees of the park. Your neighbors are there, huddled in their coats, and the couple from next door pull you in among them. You stand with them and wait, counting silently and losing the count.
-  When the building goes, you are looking straight at it: the fifth floor opens in a ring of orange, and every face around you is lit by it, and every windshield along the curb. Then the noise reaches you and throws you to your knees on the wet grass, and brick and glass come down on the street behind you. Someone is crying. Someone else is laughing the helpless laugh of people who cannot believe they are alive.
-  After that you listen. Sirens start up, all of them heading this way. Over the rooftops the city keeps its ordinary morning noise: a bus changing gear, a dog, a delivery van. No second thud. No third. The streetlights go out one by one under the paling sky.
-  Your phone rings. It is the duty officer, and her voice is not steady. Every squad in the city is out, she says, going through every place where people sleep in numbers. She asks if you are hurt. You find that you do not know.
+    R"~(  The last flight, the hall, the front door: it swings open at the first push, and you are across the street and in among the trees of the park before you let yourself breathe. Mrs. Okafor is there with one slipper on and one foot bare, and she takes your hand without a word. You turn your back on the building. Whatever it does now, it will do without you; the answer you are waiting for is out across the city.
+  So you are facing the rooftops when the fifth floor goes, and you see it only as a flash of orange on the low clouds and on the faces around you. The ground jumps under your feet. A hot wind shoves at your back, and behind you the windows come down into the street in one long glittering crash.
+  Then you watch the skyline. One minute. Two. Sirens start up, every one of them coming this way and none going anywhere else. A bus changes gear. A dog barks. Somewhere to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
+  At seven a squad car pulls up at the edge of the grass and the duty officer climbs out. She does not ask if you are hurt; she looks, and decides for herself. Every squad in the city is out, she says, going through every place where people sleep in numbers.
   By noon they have found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter, each with a small radio receiver wired to its detonator and listening for an order that never reached it. Both are carried out and made safe.
-  You spend the morning on a park bench in yesterday's clothes. Your apartment is gone, and everything in it. But the box on your doormat died without being heard, and the city wakes today as it did yesterday, never knowing how close it came.
+  You spend the morning on a park bench in yesterday's clothes. Your apartment is gone, and everything in it. But the order that was meant to wake the city went nowhere, and the city wakes today as it did yesterday, never knowing how close it came.
 
   THE END
 )~";
@@ -89,7 +89,7 @@ inline constexpr char kRoomText10[] =
     R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, on the far side of the park, stand the big steel dumpsters where the block's trash is collected. They are thick-walled, they are empty at this hour, and there is nobody near them.
   If you can get the box down the stairs and across the grass in under three minutes, the steel will swallow most of the blast and the building will stand. You do not think about the radio, or about the letter's other bombs. One thing at a time.
   You fold the flaps of the box back over the open works, push the cutters into your pocket and kneel in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
-  Four flights down. Across the road. Across the park. You set your jaw, and lift.
+  Four floors down. Across the road. Across the park. You set your jaw, and lift.
 )~";
 
 // Section 11 (about 475 characters): losing: pressing the reset switch
@@ -123,16 +123,16 @@ inline constexpr char kRoomText14[] =
 // Section 15 (about 485 characters): losing: the on/off switch's wires are cut
 inline constexpr char kRoomText15[] =
     R"~(  You take the yellow pair. Cut the on/off line and the board can be switched neither on nor off; it will simply sit there, frozen, or so you tell yourself. The cutters bite, and even through the ringing of the bells you hear the snap.
-  The board is not frozen. The display flickers between numbers and dashes, as if it cannot decide what it has been told, and then it decides. The transmitter's green light blinks once as it sends the order, and the floor comes up to meet you.
+  The board is not frozen. The display flickers between numbers and dashes, as if it cannot decide what it has been told, and then it decides. It gives the transmitter the word; the green light blinks once as the order goes, and the floor comes up to meet you.
 )~";
 
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
-    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you can see how it hangs together: its own pair of wires from the pack to feed it, and two more, thin and silver, from its top to the copper loop that runs around the walls. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  When the charge goes, this box will shout its last word on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
+    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you can see how it hangs together: its own pair of wires from the pack to feed it, a thread from the board that tells it when, and two more, thin and silver, from its top to the copper loop that runs around the walls. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
+  When the board gives the word, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
   Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is.
-  A glance back at the panel: 1:03. One minute, and a handful of seconds over. You can cut the antenna leads. You can turn the tuning wheel and change the frequency. Or you can decide that this box is the only danger, and run while you still can.
+  A glance back at the panel: 1:03. One minute, and a handful of seconds over. Three things are still within reach of your hands and your legs: the silver leads, the little wheel, and the stairs.
 )~";
 
 // Section 17 (about 2348 characters): the letter: lifting the envelope has started a five-minute
@@ -172,13 +172,13 @@ inline constexpr char kRoomText19[] =
 inline constexpr char kRoomText20[] =
     R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the transmitter shouts its order, it will shout it on a frequency where nobody is tuned in to listen.
   There is nothing more you can do here, and less than a minute left to do it in. You scramble to your feet and run for the stairs.
-  Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. The rest was settled somewhere else, and this book needs one answer to know how. Be honest: how many times have you had to restart this story before reaching this page?
+  Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 21 (about 257 characters): the wires from the control board to the timer; which pair to
 // cut
 inline constexpr char kRoomText21[] =
-    R"~(  You spread the thin wires with the point of the knife. Six run from the switch panel to the control board, each pair twisted together: red from the reset switch, yellow from on/off, blue from disarm. The clock is still falling. Which pair do you cut?
+    R"~(  You spread the thin wires with the point of the knife. Six run from the switch panel to the control board, each pair twisted together: red from the reset switch, yellow from on/off, blue from disarm. The numbers are still falling. Which pair do you cut?
 )~";
 
 // Section 22 (about 640 characters): losing: lifting the box triggers a pressure switch
@@ -192,7 +192,7 @@ inline constexpr char kRoomText22[] =
 // building falls
 inline constexpr char kRoomText23[] =
     R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has been threatening for months to chain it shut, and he picked this night to do it.
-  Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four flights above you your apartment blows apart.
+  Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four floors above you your apartment blows apart.
   The stairwell brings the blast down to you. It comes as a roar and a wall of hot dust, and behind it the landings above shed their concrete, flight after flight, down the shaft of the stairs onto the spot where you stand. You get one arm over your head. There is a weight on your back, then cold tile against your cheek, then the dark.
   Every reader starts this book with a little luck. Yours was spent, one restart at a time, long before you reached these stairs.
 
@@ -202,7 +202,7 @@ inline constexpr char kRoomText23[] =
 // Section 24 (about 743 characters): losing: cutting the transmitter's power leads
 inline constexpr char kRoomText24[] =
     R"~(  The letter said the other bombs are listening to this box by radio. Then silence the radio, and the city is safe whatever happens here. You reach past the battery pack to the pair of wires that runs from it to the transmitter in the corner and snip them, one and then the other.
-  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board has been minding the battery pack from the start, and it knows to the last drop how much power the transmitter draws; the instant that draw stops, it knows it has been touched. The numbers on the display begin to tumble. The letter did warn you. You will not get your five minutes.
+  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board shares the pack with the radio, and it knows to the last drop how much power the transmitter draws; when that draw stops, it reads the silence as a stranger's hand inside the box. The numbers on the display begin to tumble. The letter did warn you. You will not get your five minutes.
 )~";
 
 // Section 25 (about 842 characters): under the wrapping: a countdown display and three switches
@@ -210,17 +210,17 @@ inline constexpr char kRoomText24[] =
 inline constexpr char kRoomText25[] =
     R"~(  You run the box-knife along the tape on the top flaps, holding the blade shallow so that it does not reach past the cardboard. The flaps fall open. Inside, the box is packed to the brim with something wrapped in silver foil, and set into the top of it, facing you like a dashboard, is a small black panel.
   A red display glows in the panel: 3:52. As you watch, it becomes 3:51, then 3:50. Below it are three push switches in a row, each with a neat label of white tape: RESET, ON/OFF, DISARM.
-  It looks almost too easy, as if the builder wanted you to feel you were being offered a way out. The foil around the panel is crimped by hand, and where it lifts at one corner you glimpse colored wire beneath. You could press one of the switches. Or you could leave them alone and peel back the foil to see what they are really connected to.
+  It looks almost too easy, set out like a menu for a guest who is not meant to read the small print. The foil around the panel is crimped by hand, and where it lifts at one corner you glimpse colored wire beneath. Three labels are only three promises, and whatever keeps them, or breaks them, lies under the foil.
 )~";
 
 // Section 26 (about 1456 characters): losing: jammed front doors hold the player up and the blast
 // catches the player in the street
 inline constexpr char kRoomText26[] =
     R"~(  You come down the last flight at a run and across the hall to the front entrance, the glass double doors the whole building went out by a few minutes ago. Beyond them you can see the park, gray in the first light, and the dark shapes of your neighbors under the trees.
-  The right-hand door swung shut behind the last of them, and its latch has caught, the way it catches whenever it rains. The bar goes down under your hands and the door stays where it is. There is no key on this side; there never has been.
-  The left-hand door is bolted top and bottom. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, then with the end of the flashlight, while the bells ring on and on above you. You will never know how long you spent at that door; it feels like no time at all, and like the whole of your life.
-  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast lifts you off your feet and throws you forward like a handful of leaves. You do not feel yourself land. There is heat on your back, then a long, ringing quiet in which you lie on the wet asphalt and watch the sky above the park turn from gray to orange.
-  Far away, across the city, nothing happens. No second glow, no third. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
+  The right-hand door swung shut behind the last of them, and its latch has caught, the way it catches whenever it rains. The bar goes down under your hands and the door stays where it is. You swing the flashlight at the pane and it bounces back: safety glass, with wire mesh inside, that takes a white star and no more.
+  The left-hand door is bolted top and bottom into its steel frame. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, while the bells ring on and on above you. You will never know how long you spent at that door; it feels like no time at all, and like the whole of your life.
+  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast lifts you off your feet and throws you forward like a handful of leaves. You do not feel yourself land. You lie on the wet asphalt in a long, ringing quiet and watch the sky above the park turn from gray to orange.
+  Far away, across the city, nothing happens. The skyline stays dark and whole. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
 )~";
 
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
@@ -234,21 +234,21 @@ inline constexpr char kRoomText27[] =
 inline constexpr char kRoomText28[] =
     R"~(  The letter called the radio the one thing to leave alone, so it matters. A voice needs a mouth: you find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
-  Nothing happens, and nothing will until the charge goes: then the transmitter will send its last word, as it was built to. But whatever it says now, it will say to the inside of a cardboard box.
+  Nothing happens, and nothing will until the count runs out: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
-  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Four flights, a hall, a door, the street: it should be simple. This book distrusts that word. Be honest: how many times have you had to restart this story before reaching this page?
+  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. The rest of the stairs, a hall, a door, the street: it should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut
 inline constexpr char kRoomText29[] =
     R"~(  Blue, then. If the disarm switch is the trap, as its label all but promises, cutting its wires should take the trap out of play. You cut the blue pair close to the panel.
-  The board notices before you have even lifted the cutters away from the wires. The disarm line was never the way out. Like the other two, the board has held it closed from the moment the clock started, and it has been waiting ever since, patiently, for one of them to open. Now one has.
+  The board notices before you have even lifted the cutters away from the wires. The disarm line was never the way out. The board has held it closed since the clock started, as it holds the other two, and it has been waiting ever since, patiently, for one of them to open. Now one has.
 )~";
 
 // Section 30 (about 539 characters): losing: pressing the on/off switch
 inline constexpr char kRoomText30[] =
-    R"~(  If the device has an on/off switch, the simplest answer may be the right one. It is what you would do with any other machine that had gotten out of hand. You put your thumb on the switch marked ON/OFF and press.
-  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter: when this box speaks, the others answer. Switching it off was how it was built to speak, and the silence lasts exactly as long as the order takes to go out.
+    R"~(  If the device has an on/off switch, the simplest answer may be the right one. It is what you would do with any machine that had gotten out of hand. You put your thumb on the switch marked ON/OFF and press.
+  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter: when this box speaks, the others answer. ON/OFF was never an off switch, only the board's cue to send, and the silence lasts exactly as long as the order takes to go out.
 )~";
 
 } // namespace content
