@@ -73,6 +73,8 @@ foreach(pair "docs/qorvane.6|qorvane.6.gz" "packaging/changelog|changelog.gz")
   list(APPEND QORVANE_GZIPPED ${PROJECT_BINARY_DIR}/packaging/${gzipped})
 endforeach()
 add_custom_target(qorvane-gzipped-docs ALL DEPENDS ${QORVANE_GZIPPED})
+# Building the game alone (tools/run-game.sh) leaves a folder that installs as it stands.
+add_dependencies(qorvane qorvane-gzipped-docs)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/qorvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
