@@ -4,6 +4,7 @@
 
 #include "content/book_facts.h"
 #include "content/endings.h"
+#include "content/map_words.h"
 #include "content/tables.h"
 #include "world/codes.h"
 
@@ -40,6 +41,18 @@ bool IsEnding(const TRoomRow &r) {
   return content::IsEndingRoom(r.id);
 }
 
+// Where one room's choices part between an ending and a loss, the loss hangs a row lower: two such
+// rooms side by side would otherwise draw their four edges as a cross.
+bool LeadsToAnEnding(int room) {
+  for (const content::TChoiceRow &c : kChoiceTable) {
+    const TRoomRow *from = Room(c.roomNum);
+    const TWay *dir = WayOf(c.actionItem);
+    if (from && dir && c.roomNum == room && content::IsEndingRoom(ExitOf(*from, dir->code)))
+      return true;
+  }
+  return false;
+}
+
 // Text inside a double-quoted DOT string.
 std::string Quoted(const char *text) {
   std::string out = "\"";
@@ -65,8 +78,12 @@ std::string Role(const TRoomRow &r) {
     const content::TEndingRow *e = EndingRow(r.id);
     return e ? std::string("ending: ") + e->summary : "ending";
   }
-  if (IsLosing(r))
+  if (IsLosing(r)) {
+    for (const content::TLossRow &l : content::kLossTable)
+      if (l.room == r.id)
+        return std::string("lost: ") + l.cause;
     return "lost";
+  }
   int n = ChoicesIn(r.id);
   return n == 1 ? "read on" : std::to_string(n) + " choices";
 }
@@ -90,18 +107,16 @@ void PrintRoom(const TRoomRow &r) {
               style.c_str());
 }
 
-// The words of a choice as an edge label: the part before a colon when there is one (the restart
-// questions put the count there), cut at a word near 48 characters, then wrapped into short lines.
-std::string EdgeWords(const char *desc) {
-  std::string words = desc;
-  const std::size_t colon = words.find(": ");
-  if (colon != std::string::npos)
-    words.resize(colon);
-  constexpr std::size_t kMax = 48, kLine = 22;
-  if (words.size() > kMax) {
-    std::size_t cut = words.rfind(' ', kMax);
-    words = words.substr(0, cut == std::string::npos ? kMax : cut) + "...";
-  }
+// The words of a choice as an edge label: the choice's own, or its short words when it is too long
+// for an edge; empty when a long choice has none. Wrapped into short lines.
+std::string EdgeWords(const content::TChoiceRow &c) {
+  std::string words = c.desc;
+  for (const content::TMapLabelRow &l : content::kMapLabelTable)
+    if (l.choice == c.id)
+      words = l.words;
+  if (words.size() > content::kMapLabelMax)
+    return "";
+  constexpr std::size_t kLine = 22;
   std::string out;
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -169,8 +184,17 @@ int main() {
                   static_cast<unsigned>(c.roomNum));
       continue;
     }
-    std::printf("  s%u -> s%d [label=\"%s\", tooltip=%s];\n", static_cast<unsigned>(c.roomNum), to,
-                EdgeWords(c.desc).c_str(), Quoted(c.desc).c_str());
+    const std::string words = EdgeWords(c);
+    if (words.empty()) {
+      std::fprintf(stderr,
+                   "storymap: choice %u is too long for the map; give it short words in "
+                   "content/map_words.h\n",
+                   static_cast<unsigned>(c.id));
+      return 1;
+    }
+    const bool lower = IsLosing(*Room(to)) && LeadsToAnEnding(c.roomNum);
+    std::printf("  s%u -> s%d [%slabel=\"%s\", tooltip=%s];\n", static_cast<unsigned>(c.roomNum),
+                to, lower ? "minlen=2, " : "", words.c_str(), Quoted(c.desc).c_str());
   }
   std::printf("}\n");
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
