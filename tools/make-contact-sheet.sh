@@ -27,10 +27,10 @@ declare -A markers=(
   [paperNote]='typed|sheet|kneel|corridor|envelope|parcel|brown paper|string'
   [3switches]='display|\d:\d\d|push switch|label|panel|foil|wire|flaps'
   [electronics]='gr[ae]y|blocks?|battery|cells|transmitter|antenna|board|red|yellow|blue|detonator|black case|coil|scratch|wheel|foil|bundle|panel|switch'
-  [tunerCircuit]='wheel|scratch|numbers|scale|leads|silver|antenna|green light|copper|cutters|notch'
+  [tunerCircuit]='wheel|scratch|numbers|scale|leads|silver|antenna|green light|copper|notch'
   [CarryingBox]='park|dumpster|street|sidewalk|lamp|arms|carry|lift|dawn|sky'
   [fire-escape]='stair|steps|flight|floor|rail|landing|bells|alarm|slipper|count'
-  [buildingExplosion]='fifth floor|window|orange|building|street|park|neighbors|roof|brick|glass|smoke|flights? above|blows apart'
+  [buildingExplosion]='fifth floor|window|orange|building|street|park|neighbors|roof|brick|glass|smoke|(?:floors|flights?) above|blows apart'
   [flames]='blast|white|\blight\b|flame|\bfire\b(?! bells)|heat|explo|goes up|comes apart|roar|\bflash\b|\bgone\b|spark|smoke|lifts you|orange'
 )
 # Sentences quoted from each passage: more when a plate serves one room, fewer when it serves many.
@@ -101,8 +101,10 @@ for plate in "${plates[@]}"; do
   [[ -f "$img" ]] || { echo "make-contact-sheet: missing $img" >&2; exit 1; }
   rooms="$(awk -F'\t' -v p="$plate" '$1 == p { print $2 }' "$tmp/quotes.tsv" | uniq | paste -sd, - | sed 's/,/, /g')"
   [[ -n "$rooms" ]] || { echo "make-contact-sheet: no room shows $plate" >&2; exit 1; }
+  noun=rooms
+  [[ $rooms == *,* ]] || noun=room
   convert -background '#f4f1ea' -fill '#1a1530' -font "$font_bold" -pointsize 15 \
-    label:"$plate.jpg  -  rooms $rooms" -gravity West -extent 640x "$tmp/$plate-head.png"
+    label:"$plate.jpg  -  $noun $rooms" -gravity West -extent 640x "$tmp/$plate-head.png"
   # One caption per sentence (long captions overflow ImageMagick's size check). ImageMagick reads %
   # and \ in a caption as escapes; the passages are plain ASCII prose.
   parts=()
