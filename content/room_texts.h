@@ -248,7 +248,7 @@ inline constexpr char kRoomText29[] =
 // Section 30 (about 539 characters): losing: pressing the on/off switch
 inline constexpr char kRoomText30[] =
     R"~(  If the device has an on/off switch, the simplest answer may be the right one. It is what you would do with any machine that had gotten out of hand. You put your thumb on the switch marked ON/OFF and press.
-  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter: when this box speaks, the others answer. ON/OFF was never an off switch, only the board's cue to send, and the silence lasts exactly as long as the order takes to go out.
+  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter: when this box speaks, the others answer. ON/OFF was never an off switch, only the cue to send, and the silence lasts exactly as long as the order takes to go out.
 )~";
 
 } // namespace content
