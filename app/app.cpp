@@ -3,17 +3,23 @@
 
 #include <FL/Fl.H>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
+#include "app/diagnostics.h"
 #include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "story/story_mgr.h"
+#include "window/toolkit.h"
 #include "window/window_mgr.h"
 #include "world/entity.h"
 #include "world/room.h"
@@ -86,6 +92,10 @@ int32_t MainAPP::OnEvent(const TEvent &event) {
   return 0;
 }
 
+// Descriptors the game may hold open at once: standard ones, the display's, the fonts' files, a
+// picture, a handler's start report, and FLTK 1.4's Wayland and cairo descriptors, with room.
+constexpr rlim_t kMinDescriptors = 16;
+
 void PrepareProcess() {
   // A descriptor 0-2 left closed by whoever started us would be taken by the next open(), the X
   // connection's among them, and diagnostics would then be written into it.
@@ -101,6 +111,27 @@ void PrepareProcess() {
   // A reader that has gone away must not end the game: a failed write of a diagnostic is
   // simply lost.
   std::signal(SIGPIPE, SIG_IGN);
+  // Memory that runs out anywhere but in a picture's load (which fails like any bad picture)
+  // ends the game with one line instead of an uncaught exception.
+  std::set_new_handler(diag::OutOfMemory);
+  // One heap for every thread: the picture reader would otherwise get an arena of its own, 64 MiB
+  // of address space held for a few hundred kilobytes, which an ulimit -v counts in full.
+  mallopt(M_ARENA_MAX, 1);
+  if (!toolkit::RoomToStart())
+    diag::OutOfMemory();
+  // The toolkit crashes or ends without a word of ours when it cannot open the files it needs
+  // (its fonts' configuration, the display): a low soft limit is raised, a low hard one is said.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kMinDescriptors) {
+    files.rlim_cur = std::min<rlim_t>(kMinDescriptors, files.rlim_max);
+    if (files.rlim_cur < kMinDescriptors || setrlimit(RLIMIT_NOFILE, &files) != 0) {
+      diag::Linef(STDERR_FILENO,
+                  "qorvane: too few file descriptors (ulimit -n %llu): the game needs %llu",
+                  static_cast<unsigned long long>(files.rlim_max),
+                  static_cast<unsigned long long>(kMinDescriptors));
+      std::exit(1);
+    }
+  }
 }
 
 void StartGame(TWindowMgr *(*makeWindowMgr)()) {

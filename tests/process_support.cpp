@@ -3,6 +3,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -106,6 +107,36 @@ TScopedEnv::~TScopedEnv() {
   }
 }
 
+TXvfb::TXvfb(const std::string &size, int depth) {
+  int fds[2];
+  if (pipe(fds) != 0)
+    return;
+  const std::string fd = std::to_string(fds[1]);
+  server_ = std::make_unique<TChild>(
+      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0",
+                               size + "x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
+      "/", [&](posix_spawn_file_actions_t *fa) {
+        posix_spawn_file_actions_addclose(fa, fds[0]);
+        posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+      });
+  close(fds[1]);
+  // Xvfb writes the number and the newline apiece, and ends if the pipe has closed between.
+  std::string number;
+  char c = 0;
+  while (number.size() < 8 && read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  if (c == '\n' && !number.empty())
+    name_ = ":" + number;
+}
+
+TXvfb::~TXvfb() {
+  if (server_ && server_->Started()) {
+    kill(server_->Pid(), SIGTERM);
+    server_->WaitExit(10);
+  }
+}
+
 namespace {
 
 Window FindWindowNamed(Display *d, Window w, const char *name) {
@@ -149,6 +180,16 @@ void PointAndKey(Display *d, Window w, int x, int y, unsigned long keysym) {
   const KeyCode code = XKeysymToKeycode(d, keysym);
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+}
+
+void PointAndClick(Display *d, Window w, int x, int y) {
+  Window child;
+  int rx = 0, ry = 0;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XSync(d, False);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,12 +55,29 @@ private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A private Xvfb with one screen of a given size ("1024x768") and depth, for a game started as a
+// child; Name() is empty when it did not start.
+class TXvfb {
+public:
+  explicit TXvfb(const std::string &size, int depth = 24);
+  ~TXvfb(); // ended with SIGTERM, so that it removes its socket and lock before the next starts
+  TXvfb(const TXvfb &) = delete;
+  TXvfb &operator=(const TXvfb &) = delete;
+  const std::string &Name() const { return name_; }
+
+private:
+  std::unique_ptr<TChild> server_;
+  std::string name_;
+};
+
 // The game's mapped window ("Qorvane, v1.0") once it is viewable; 0 if the child ends first or
 // it does not appear within ten seconds.
 Window WaitForGameWindow(Display *d, TChild &game);
 // Moves the real pointer to (x, y) in the window, which gives it the keyboard when no window
 // manager runs, and sends a press and release of the key (an X keysym).
 void PointAndKey(Display *d, Window w, int x, int y, unsigned long keysym);
+// Moves the real pointer to (x, y) in the window and clicks mouse button 1 there.
+void PointAndClick(Display *d, Window w, int x, int y);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as the title bar's control does.
 void RequestClose(Display *d, Window w);
 

@@ -4,6 +4,7 @@
 
 #include <FL/Enumerations.H>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 
 #include "tests/process_support.h"
 #include "tests/support.h"
+#include "window/layout.h"
 
 namespace {
 
@@ -95,6 +97,71 @@ TEST_F(ProcessTest, AReaderThatHasGoneDoesNotEndTheGame) {
   ASSERT_NE(status, -1);
   EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// `qorvane | sleep 100000`: a reader that never reads. The game goes on, and every line it
+// writes reaches the pipe whole or not at all.
+TEST_F(ProcessTest, AFullPipeNeitherStopsTheGameNorGetsPartOfALine) {
+  qtest::TTempDir dir; // no pictures here: every room prints its two lines
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  // Filled to 10 bytes short of full before the game starts, with the descriptor blocking again
+  // when the game gets it.
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 10);
+  const std::string filler(static_cast<std::size_t>(capacity) - 10, '#');
+  ASSERT_EQ(write(fds[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, 0), 0);
+  qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_adddup2(fa, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(fa, fds[0]);
+  });
+  close(fds[1]);
+  Window w = qtest::WaitForGameWindow(display_, game);
+  ASSERT_NE(w, 0u) << "the game stopped before its window showed";
+  auto readAll = [&] {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+      s.append(buf, static_cast<std::size_t>(n));
+    return s;
+  };
+  // Round the first room, the next one and a quick loss (the first choice, the second, the
+  // first: rooms 1, 17, 4 and 1 again), a new picture and so two lines with every press.
+  const int x = layout::kChoiceX + layout::kChoiceW / 2;
+  int nudge = 0; // clicks on one spot in quick succession would make a double click
+  auto press = [&](int slot) {
+    nudge = 8 - nudge;
+    qtest::PointAndClick(display_, w, x + nudge,
+                         layout::kChoiceTop + slot * layout::kBtnStep + layout::kBtnH / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  };
+  for (int round = 0; round < 8; ++round)
+    for (int slot : {0, 1, 0})
+      press(slot);
+  EXPECT_TRUE(game.Running());
+  EXPECT_EQ(readAll(), filler) << "a line, or part of one, was written to a full pipe";
+
+  // A reader that keeps up gets every line as it is printed.
+  std::string lines;
+  for (int slot : {0, 1, 0}) {
+    press(slot);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    lines += readAll();
+  }
+  for (std::size_t at = 0; at < lines.size(); at += sizeof kBothLines - 1)
+    EXPECT_EQ(lines.substr(at, sizeof kBothLines - 1), kBothLines);
+  EXPECT_EQ(lines.size(), 3 * (sizeof kBothLines - 1))
+      << "lines went missing though the pipe had room again";
+
+  qtest::RequestClose(display_, w);
+  const int status = game.WaitExit(5.0);
+  ASSERT_NE(status, -1) << "the close request went unheard";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(fds[0]);
 }
 
 TEST_F(ProcessTest, DiagnosticsAreNotLostWhenASignalEndsTheGame) {
@@ -186,6 +253,136 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     qtest::RequestClose(display_, w);
     ASSERT_NE(game.WaitExit(5.0), -1);
     EXPECT_EQ(ReadFile(out), "") << "the photo was refused";
+  }
+}
+
+long VmPeakKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmPeak:", 0) == 0)
+      return std::stol(line.substr(7));
+  return -1;
+}
+
+// Under an address-space limit (ulimit -v) from far too small to enough, the game either runs,
+// or ends with one line and status 1 when it has too little to start; never a crash or an abort.
+TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
+  if (qtest::kAddressSanitizer)
+    GTEST_SKIP() << "an address-space limit means nothing under AddressSanitizer";
+  long peakKb = 0;
+  {
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR);
+    Window w = qtest::WaitForGameWindow(display_, game);
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    peakKb = VmPeakKb(game.Pid());
+    qtest::RequestClose(display_, w);
+    ASSERT_NE(game.WaitExit(5.0), -1);
+  }
+  ASSERT_GT(peakKb, 0);
+  int ran = 0, outOfMemory = 0;
+  for (long kb = peakKb - 24 * 1024; kb <= peakKb + 4 * 1024; kb += 2 * 1024) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    qtest::TChild game(
+        {"/usr/bin/prlimit", "--as=" + std::to_string(kb * 1024), "--", QORVANE_BINARY},
+        QORVANE_SOURCE_DIR, true);
+    const Window w = qtest::WaitForGameWindow(display_, game);
+    if (w) {
+      qtest::RequestClose(display_, w);
+      ++ran;
+    }
+    const int status = game.WaitExit(5.0);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    const std::string out = game.ReadAll();
+    if (WEXITSTATUS(status) == 127) // the system's loader could not map the libraries
+      continue;
+    if (w) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(out, "qorvane: out of memory\n");
+      ++outOfMemory;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit was too short to start";
+  EXPECT_GT(ran, 0) << "no limit was enough to start";
+}
+
+// Too few descriptors and a broken font configuration: the game runs where it can, and
+// otherwise ends with its own line first and status 1, never a crash.
+TEST_F(ProcessTest, TooFewDescriptorsOrNoFontConfigurationEndCleanlyOrRun) {
+  struct {
+    const char *what;
+    std::vector<std::string> prefix; // what runs the game
+    const char *fontconfig;          // FONTCONFIG_FILE, or null to keep it
+    bool runs;
+  } cases[] = {
+      {"ulimit -n 4", {"/usr/bin/prlimit", "--nofile=4", "--"}, nullptr, false},
+      {"soft limit 4, hard 1024", {"/usr/bin/prlimit", "--nofile=4:1024", "--"}, nullptr, true},
+      {"FONTCONFIG_FILE=/nonexistent", {}, "/nonexistent", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"FONTCONFIG_FILE", c.fontconfig}});
+    std::vector<std::string> args = c.prefix;
+    args.push_back(QORVANE_BINARY);
+    qtest::TTempDir err;
+    const std::string errPath = err.Path() + "/stderr";
+    qtest::TChild game(args, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT,
+                                       0644);
+      // The test's own descriptors (its X connection among them) must not count against the
+      // game's limit.
+      posix_spawn_file_actions_addclosefrom_np(fa, 3);
+    });
+    const Window w = qtest::WaitForGameWindow(display_, game);
+    EXPECT_EQ(w != 0, c.runs);
+    if (w)
+      qtest::RequestClose(display_, w);
+    const int status = game.WaitExit(5.0);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), c.runs ? 0 : 1);
+    if (!c.runs) {
+      EXPECT_EQ(ReadFile(errPath),
+                "qorvane: too few file descriptors (ulimit -n 4): the game needs 16\n");
+    }
+  }
+}
+
+// The button labels on screens of every depth: on an 8-bit colour-mapped screen (and on 15- and
+// 16-bit ones) each label is text on the button's grey, not a solid bar over its glyphs.
+TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
+  for (int depth : {8, 15, 16, 24}) {
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    qtest::TXvfb server("1024x768", depth);
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    Display *d = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(d, nullptr);
+    qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"DISPLAY", server.Name().c_str()},
+                                                   {"WAYLAND_DISPLAY", nullptr},
+                                                   {"FLTK_SCALING_FACTOR", "1"}});
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
+    const Window w = qtest::WaitForGameWindow(d, game);
+    ASSERT_NE(w, 0u) << game.ReadAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    using namespace layout;
+    XImage *img = XGetImage(d, w, kChoiceX, kChoiceTop, kChoiceW, kBtnH, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    // Raw pixel values, whatever the visual: the button's own grey, beside the label, against
+    // the band the label is drawn in ("Continue the adventure...", about 150 pixels wide).
+    const unsigned long grey = XGetPixel(img, 8, kBtnH / 2);
+    int same = 0, all = 0;
+    for (int y = kBtnH / 2 - 5; y <= kBtnH / 2 + 5; ++y)
+      for (int x = kChoiceW / 2 - 70; x < kChoiceW / 2 + 70; ++x, ++all)
+        same += XGetPixel(img, x, y) == grey;
+    XDestroyImage(img);
+    EXPECT_GT(same, all / 4) << "the label is a bar, not text on the button";
+    EXPECT_LT(same, all * 98 / 100) << "the label is missing";
+    qtest::RequestClose(d, w);
+    EXPECT_NE(game.WaitExit(10), -1);
+    XCloseDisplay(d);
   }
 }
 

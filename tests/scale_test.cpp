@@ -181,47 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Factors, ScaleTest, ::testing::Values(1.0, 1.25, 1.5, 1
                            return "x" + name;
                          });
 
-// A private Xvfb of a given size, for a game started as a child.
-class TXvfb {
-public:
-  explicit TXvfb(const std::string &size) {
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    const std::string fd = std::to_string(fds[1]);
-    server_ = std::make_unique<TChild>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", size + "x24",
-                                 "-nolisten", "tcp", "-noreset"},
-        "/", [&](posix_spawn_file_actions_t *fa) {
-          posix_spawn_file_actions_addclose(fa, fds[0]);
-          posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        });
-    close(fds[1]);
-    // Xvfb writes the number and the newline apiece, and ends if the pipe has closed between.
-    std::string number;
-    char c = 0;
-    while (number.size() < 8 && read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (c == '\n' && !number.empty())
-      name_ = ":" + number;
-  }
-  // Ended with SIGTERM, so that it removes its socket and lock before the next one starts.
-  ~TXvfb() {
-    if (server_ && server_->Started()) {
-      kill(server_->Pid(), SIGTERM);
-      server_->WaitExit(10);
-    }
-  }
-  TXvfb(const TXvfb &) = delete;
-  TXvfb &operator=(const TXvfb &) = delete;
-  const std::string &Name() const { return name_; }
-
-private:
-  std::unique_ptr<TChild> server_;
-  std::string name_;
-};
-
 // Whatever factor the desktop or the environment asks for, the whole window fits the screen and
 // stays big enough to read; nonsense leaves the factor at 1.
 TEST(ScreenFitTest, TheWindowFitsTheScreenWhateverTheFactor) {

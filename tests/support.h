@@ -13,6 +13,20 @@
 
 namespace qtest {
 
+// Built with AddressSanitizer, whose shadow memory takes terabytes of address space: a limit on
+// the address space (ulimit -v) means nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // Runs the game's start-up (window, managers, first room) and waits until it is drawn.
 void StartGameAndShow();
 // Lets FLTK handle whatever the X server has sent, until nothing is pending. Without a display

@@ -25,13 +25,13 @@ pick_fltk() {
 fltk=$(pick_fltk)
 
 # Every name below exists on both releases; the test command's compositor stage needs FLTK 1.4.
-packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev fonts-dejavu-core)
+packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev libxft-dev fonts-dejavu-core)
 tests=0
 for option in "$@"; do
   case "$option" in
   --tests)
     tests=1
-    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind)
+    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
     ;;
   --bench) packages+=(libx11-dev xvfb) ;;
   --package) packages+=(dpkg-dev file lintian appstream desktop-file-utils) ;;

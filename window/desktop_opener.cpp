@@ -1,6 +1,8 @@
 // The desktop handler: address rules, choice of program, and a detached start with no shell.
 #include "window/desktop_opener.h"
 
+#include "app/diagnostics.h"
+
 #include <FL/Fl.H>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,9 +116,8 @@ void HandlerStartReported(FL_SOCKET fd, void *data) {
   if (n < 0 && (errno == EAGAIN || errno == EINTR))
     return;
   if (n == static_cast<ssize_t>(sizeof error)) {
-    std::fprintf(stderr, "Unable to open %s: %s could not be started (%s)\n",
-                 watch->address.c_str(), watch->program.c_str(), std::strerror(error));
-    std::fflush(stderr);
+    diag::Linef(STDERR_FILENO, "Unable to open %s: %s could not be started (%s)",
+                watch->address.c_str(), watch->program.c_str(), std::strerror(error));
   }
   Fl::remove_fd(fd);
   close(fd);
@@ -179,16 +180,14 @@ bool Open(const std::string &address) {
   const std::string resolved = ResolveAddress(address, workDir);
   if (resolved.empty()) {
     std::string path = address.substr(0, address.find('#'));
-    std::fprintf(stderr, "The manual is missing: no %s in %s\n", path.c_str(),
-                 workDir.empty() ? FolderWithoutPath(cwdError).c_str() : workDir.c_str());
-    std::fflush(stderr);
+    diag::Linef(STDERR_FILENO, "The manual is missing: no %s in %s", path.c_str(),
+                workDir.empty() ? FolderWithoutPath(cwdError).c_str() : workDir.c_str());
     return false;
   }
   std::vector<std::string> args = HandlerCommand(resolved);
   // Standard output is kept for the picture diagnostics; this one goes to standard error.
   auto fail = [&resolved](const char *why) {
-    std::fprintf(stderr, "Unable to open %s: %s\n", resolved.c_str(), why);
-    std::fflush(stderr);
+    diag::Linef(STDERR_FILENO, "Unable to open %s: %s", resolved.c_str(), why);
     return false;
   };
   if (args.empty())

@@ -2,15 +2,24 @@
 #include "window/image_loader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -63,62 +72,100 @@ void CheckBudget(j_common_ptr c) {
     c->err->error_exit(c);
 }
 
-// Reads the file through its descriptor in blocks, never past kMaxFileBytes even if it grows.
-struct TFdSource {
-  jpeg_source_mgr pub;
-  int fd;
-  long total;
-  JOCTET buf[64 * 1024];
+// A file's bytes, read by a thread of their own so that a file system whose reads stall (a hung
+// network mount, a slow FUSE folder) holds up the window for kMaxReadSeconds at most. The reader
+// only fills this buffer; when it is late, the load has failed and the reader finishes alone.
+struct TFileRead {
+  std::string path;
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  bool ok = false;
+  uint8_t *bytes = nullptr; // malloc'd: the reader never throws, whatever memory is left
+  std::size_t size = 0;
+  ~TFileRead() { std::free(bytes); }
 };
 
-void SourceInit(j_decompress_ptr) {}
-void SourceTerm(j_decompress_ptr) {}
+// Readers still blocked in a stalled file system; past kMaxStalledReads a load fails at once.
+std::atomic<int> gReadersRunning{0};
+constexpr int kMaxStalledReads = 4;
 
-boolean SourceFill(j_decompress_ptr c) {
-  auto *src = reinterpret_cast<TFdSource *>(c->src);
-  CheckBudget(reinterpret_cast<j_common_ptr>(c));
-  ssize_t n;
-  do
-    n = read(src->fd, src->buf, sizeof src->buf);
-  while (n < 0 && errno == EINTR);
-  src->total += n > 0 ? n : 0;
-  // The end of the file comes before the end of the picture: treat it like libjpeg's own
-  // sources do, as a (fatal) warning.
-  if (n <= 0 || src->total > kMaxFileBytes) {
-    c->err->msg_code = JWRN_JPEG_EOF;
-    c->err->emit_message(reinterpret_cast<j_common_ptr>(c), -1);
-    c->err->error_exit(reinterpret_cast<j_common_ptr>(c));
+bool ReadAll(const std::string &path, uint8_t *&bytes, std::size_t &size) {
+  // Only a regular file is a picture. A FIFO would block open() until a writer came, so the
+  // path is looked at first and opened without blocking; the descriptor is checked again.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+    return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  // One byte more than the largest picture, to tell a file that grew past it.
+  const std::size_t cap = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes &&
+            (bytes = static_cast<uint8_t *>(std::malloc(cap))) != nullptr;
+  size = 0;
+  while (ok && size < cap) {
+    const ssize_t n = read(fd, bytes + size, cap - size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    size += static_cast<std::size_t>(n);
   }
-  src->pub.next_input_byte = src->buf;
-  src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
-  return TRUE;
+  close(fd);
+  // A file that changed size while it was read is not the picture that was looked at.
+  return ok && size == static_cast<std::size_t>(st.st_size) && size > 0;
 }
 
-void SourceSkip(j_decompress_ptr c, long count) {
-  auto *src = reinterpret_cast<TFdSource *>(c->src);
-  while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
-    count -= static_cast<long>(src->pub.bytes_in_buffer);
-    SourceFill(c);
+void *ReaderMain(void *arg) {
+  auto *hold = static_cast<std::shared_ptr<TFileRead> *>(arg);
+  TFileRead &r = **hold;
+  uint8_t *bytes = nullptr;
+  std::size_t size = 0;
+  const bool ok = ReadAll(r.path, bytes, size);
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.bytes = bytes;
+    r.size = size;
+    r.ok = ok;
+    r.done = true;
   }
-  if (count > 0) {
-    src->pub.next_input_byte += count;
-    src->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
-  }
+  r.finished.notify_one();
+  delete hold;
+  gReadersRunning.fetch_sub(1);
+  return nullptr;
 }
 
-void UseFdSource(j_decompress_ptr c, int fd) {
-  auto *src = static_cast<TFdSource *>(
-      c->mem->alloc_small(reinterpret_cast<j_common_ptr>(c), JPOOL_PERMANENT, sizeof(TFdSource)));
-  src->fd = fd;
-  src->total = 0;
-  src->pub.init_source = SourceInit;
-  src->pub.fill_input_buffer = SourceFill;
-  src->pub.skip_input_data = SourceSkip;
-  src->pub.resync_to_restart = jpeg_resync_to_restart;
-  src->pub.term_source = SourceTerm;
-  src->pub.next_input_byte = nullptr;
-  src->pub.bytes_in_buffer = 0;
-  c->src = &src->pub;
+// The file's bytes, or null when it is no picture file, could not be read, or was not read
+// within kMaxReadSeconds.
+std::shared_ptr<TFileRead> ReadFile(const std::string &path) {
+  if (gReadersRunning.load() >= kMaxStalledReads)
+    return nullptr;
+  auto read = std::make_shared<TFileRead>();
+  read->path = path;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0)
+    return nullptr;
+  // A small stack: the reader calls little, and an address-space limit leaves room for it.
+  pthread_attr_setstacksize(&attr, kReaderStackBytes);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  auto *hold = new std::shared_ptr<TFileRead>(read);
+  gReadersRunning.fetch_add(1);
+  pthread_t thread;
+  const int started = pthread_create(&thread, &attr, ReaderMain, hold);
+  pthread_attr_destroy(&attr);
+  if (started != 0) {
+    gReadersRunning.fetch_sub(1);
+    delete hold;
+    return nullptr;
+  }
+  std::unique_lock<std::mutex> guard(read->lock);
+  const auto limit = std::chrono::duration<double>(kMaxReadSeconds);
+  if (!read->finished.wait_for(guard, limit, [&read] { return read->done; }) || !read->ok)
+    return nullptr;
+  return read;
 }
 
 // Print and photo tools store CMYK inverted when they write an Adobe marker (YCCK is always
@@ -133,7 +180,7 @@ inline uint8_t Ink(unsigned ink, unsigned black, bool inverted) {
 
 // Everything between setjmp and a possible longjmp is plain C data: no C++ object is created
 // there whose destructor a jump could skip.
-bool Decode(int fd, const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
+bool Decode(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
   jpeg_decompress_struct cinfo;
   TJpegErr err;
   TJpegProgress progress;
@@ -153,10 +200,7 @@ bool Decode(int fd, const uint8_t *data, std::size_t size, TRgb &out, int minW, 
   progress.deadline = CpuSeconds() + kMaxDecodeSeconds;
   progress.calls = 0;
   cinfo.progress = &progress.pub;
-  if (fd >= 0)
-    UseFdSource(&cinfo, fd);
-  else
-    jpeg_mem_src(&cinfo, const_cast<unsigned char *>(data), static_cast<unsigned long>(size));
+  jpeg_mem_src(&cinfo, const_cast<unsigned char *>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -182,7 +226,15 @@ bool Decode(int fd, const uint8_t *data, std::size_t size, TRgb &out, int minW, 
     cinfo.err->error_exit(reinterpret_cast<j_common_ptr>(&cinfo));
   out.w = static_cast<int>(w);
   out.h = static_cast<int>(h);
-  out.px.resize(static_cast<std::size_t>(w) * h * 3);
+  // Memory that runs out is a failed load like any other; the jump must not leave a catch block.
+  bool sized = true;
+  try {
+    out.px.resize(static_cast<std::size_t>(w) * h * 3);
+  } catch (const std::bad_alloc &) {
+    sized = false;
+  }
+  if (!sized)
+    cinfo.err->error_exit(reinterpret_cast<j_common_ptr>(&cinfo));
   JSAMPARRAY inks = cmyk ? cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo),
                                                    JPOOL_IMAGE, cinfo.output_width * 4, 1)
                          : nullptr;
@@ -255,25 +307,15 @@ std::vector<TTap> AxisTaps(int srcLen, int outLen, double scale) {
 
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW, int minH) {
   out = TRgb();
-  // Only a regular file is a picture. A FIFO would block open() until a writer came, so the
-  // path is looked at first and opened without blocking; the descriptor is checked again.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
-    return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return false;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes &&
-            Decode(fd, nullptr, 0, out, minW, minH);
-  close(fd);
-  return ok;
+  std::shared_ptr<TFileRead> read = ReadFile(path);
+  return read && Decode(read->bytes, read->size, out, minW, minH);
 }
 
 bool DecodeJpegMemory(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
   out = TRgb();
   if (!data || size == 0 || size > static_cast<std::size_t>(kMaxFileBytes))
     return false;
-  return Decode(-1, data, size, out, minW, minH);
+  return Decode(data, size, out, minW, minH);
 }
 
 TRgb CoverFit(const TRgb &src, int pw, int ph) {

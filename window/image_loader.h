@@ -1,6 +1,7 @@
 // Loads an illustration file and fits it to the panel: scaled to cover, centred and cropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ inline constexpr int kMaxScans = 64;
 inline constexpr long kMaxDecodeBytes = 144L * 1024 * 1024;
 // Processor time one decode may take before it is abandoned: the window waits for it.
 inline constexpr double kMaxDecodeSeconds = 0.75;
+// Wall time the file's bytes may take to arrive (a stalled disk uses no processor time).
+inline constexpr double kMaxReadSeconds = 1.0;
+inline constexpr std::size_t kReaderStackBytes = 64 * 1024;
 
 struct TRgb {
   int w = 0, h = 0;
@@ -27,7 +31,8 @@ struct TRgb {
 // Decodes a baseline or progressive JPEG file, in RGB, greyscale, CMYK or YCCK. Fails (returns
 // false) for a missing file, anything but a regular readable file (a FIFO, socket or device
 // fails at once, without blocking), anything that is not a JPEG, a truncated or corrupt picture
-// (even when part of it would decode), a size of 0, and any file beyond the limits above. When
+// (even when part of it would decode), a size of 0, a file whose bytes take longer than
+// kMaxReadSeconds to read, memory that runs out, and any file beyond the limits above. When
 // minW/minH are given, a large picture is decoded at the smallest DCT scale that still covers
 // minW x minH.
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW = 0, int minH = 0);

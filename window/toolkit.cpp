@@ -5,6 +5,8 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/platform.H>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +14,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/diagnostics.h"
+
 #if FL_API_VERSION >= 10400
 #define QORVANE_FLTK_SCALES 1
 #else
 #define QORVANE_FLTK_SCALES 0
+#include <X11/Xft/Xft.h>
 #endif
 
 namespace toolkit {
 namespace {
+
+// Address space the toolkit takes, beyond what is mapped when the game starts, to open the
+// display, load its fonts and show the first room, with a margin: FLTK 1.3 about 4 MiB; FLTK 1.4
+// about 13 MiB, with cairo, pango and a GLib thread whose stack must fit.
+#if QORVANE_FLTK_SCALES
+constexpr unsigned long long kToolkitAddressSpace = 20ull << 20;
+#else
+constexpr unsigned long long kToolkitAddressSpace = 8ull << 20;
+#endif
 
 const char *EnvOrUnset(const char *name) {
   const char *value = std::getenv(name);
@@ -30,25 +44,66 @@ const char *EnvOrUnset(const char *name) {
 // gets one line that says which desktops were tried.
 void NoDisplay(const char *, ...) {
 #if QORVANE_FLTK_SCALES
-  std::fprintf(stderr,
-               "qorvane: no desktop to open the window on: no Wayland compositor "
-               "(WAYLAND_DISPLAY=%s) and no X display (DISPLAY=%s)\n",
-               EnvOrUnset("WAYLAND_DISPLAY"), EnvOrUnset("DISPLAY"));
+  diag::Linef(STDERR_FILENO,
+              "qorvane: no desktop to open the window on: no Wayland compositor "
+              "(WAYLAND_DISPLAY=%s) and no X display (DISPLAY=%s)",
+              EnvOrUnset("WAYLAND_DISPLAY"), EnvOrUnset("DISPLAY"));
 #else
-  std::fprintf(stderr, "qorvane: no desktop to open the window on: no X display (DISPLAY=%s)\n",
-               EnvOrUnset("DISPLAY"));
+  diag::Linef(STDERR_FILENO, "qorvane: no desktop to open the window on: no X display (DISPLAY=%s)",
+              EnvOrUnset("DISPLAY"));
 #endif
-  std::fflush(stderr);
   std::exit(1);
+}
+
+#if QORVANE_FLTK_SCALES
+void PlainTextOnColourMaps() {}
+#else
+// On a screen of 8 bits or a colour map, Xft's antialiased text comes out as a solid bar of the
+// glyphs' box on any background but white (every button label): there the text is drawn plain.
+void PlainTextOnColourMaps() {
+  if (fl_visual && fl_visual->c_class == TrueColor && fl_visual->depth >= 15)
+    return;
+  if (FcPattern *plain = FcPatternCreate()) {
+    FcPatternAddBool(plain, XFT_ANTIALIAS, FcFalse);
+    FcPatternAddBool(plain, XFT_RENDER, FcFalse);
+    XftDefaultSet(fl_display, plain); // Xft owns the pattern from here on
+  }
+}
+#endif
+
+// The toolkit's own warnings and errors are lines like the game's: they never stop the game.
+void ToolkitMessage(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  diag::VLinef(STDERR_FILENO, format, args);
+  va_end(args);
 }
 
 } // namespace
 
+bool RoomToStart() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return true;
+  // The first field of statm: the address space mapped so far, in pages.
+  unsigned long pages = 0;
+  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu", &pages) != 1)
+      pages = 0;
+    std::fclose(statm);
+  }
+  const unsigned long long mapped = static_cast<unsigned long long>(pages) * sysconf(_SC_PAGESIZE);
+  return limit.rlim_cur >= mapped + kToolkitAddressSpace;
+}
+
 void OpenDisplay() {
+  Fl::warning = ToolkitMessage;
+  Fl::error = ToolkitMessage;
   void (*fatal)(const char *, ...) = Fl::fatal;
   Fl::fatal = NoDisplay;
   fl_open_display();
   Fl::fatal = fatal;
+  PlainTextOnColourMaps();
 }
 
 #if QORVANE_FLTK_SCALES

@@ -11,6 +11,11 @@ class Fl_Window;
 
 namespace toolkit {
 
+// False when a limit on the address space (ulimit -v) leaves the toolkit less room than it needs
+// to start and show the window. Neither toolkit survives an allocation it cannot make (a null
+// pointer used, or GLib aborting), so the game says it is out of memory before it begins instead.
+bool RoomToStart();
+
 // Opens the connection to the desktop: a Wayland compositor or an X server. When there is
 // neither, says so in one line on standard error and ends the process with status 1.
 void OpenDisplay();

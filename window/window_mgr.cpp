@@ -12,14 +12,17 @@
 #include <FL/fl_draw.H>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "app/app.h"
+#include "app/diagnostics.h"
 #include "content/book_facts.h"
 #include "content/tables.h"
 #include "story/story_mgr.h"
@@ -303,14 +306,23 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   const float scale = toolkit::Scale(mainWindow);
   const int deviceW = toolkit::DevicePixels(kPanelW, scale);
   const int deviceH = toolkit::DevicePixels(kPanelH, scale);
-  if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
-    // The plates decode at exactly the panel's size at factors 1 and 2: nothing to fit then, and
-    // the image draws from the decoded pixels themselves, with no copy to fill.
-    if (decoded.w != deviceW || decoded.h != deviceH)
-      decoded = picture::CoverFit(decoded, deviceW, deviceH);
-    loaded = new Fl_RGB_Image(decoded.px.data(), decoded.w, decoded.h, 3);
-    toolkit::DrawAtLayoutSize(loaded, kPanelW, kPanelH);
+  // Memory that runs out while a picture is loaded or fitted fails the load, as a bad file does:
+  // for as long as it lasts, a failed allocation throws instead of ending the game.
+  std::new_handler endGame = std::set_new_handler(nullptr);
+  try {
+    if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
+      // The plates decode at exactly the panel's size at factors 1 and 2: nothing to fit then,
+      // and the image draws from the decoded pixels themselves, with no copy to fill.
+      if (decoded.w != deviceW || decoded.h != deviceH)
+        decoded = picture::CoverFit(decoded, deviceW, deviceH);
+      loaded = new Fl_RGB_Image(decoded.px.data(), decoded.w, decoded.h, 3);
+      toolkit::DrawAtLayoutSize(loaded, kPanelW, kPanelH);
+    }
+  } catch (const std::bad_alloc &) {
+    delete loaded;
+    loaded = nullptr;
   }
+  std::set_new_handler(endGame);
   StoryImg = loaded;
   if (loaded) {
     StoryImgPanel->image(loaded);
@@ -324,13 +336,10 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   }
   // The panel keeps the picture it was showing.
   // Each line reaches standard output as it is printed: a game ended by a signal loses none.
-  std::fputs("Unable to load image.\n", stdout);
-  std::fflush(stdout);
+  diag::Line(STDOUT_FILENO, "Unable to load image.");
   struct stat st;
-  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0) {
-    std::fputs("File doesn't exist \n", stdout);
-    std::fflush(stdout);
-  }
+  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
+    diag::Line(STDOUT_FILENO, "File doesn't exist ");
   return 0;
 }
 

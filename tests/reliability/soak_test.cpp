@@ -37,18 +37,6 @@ using namespace qtest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr unsigned long kDefaultSeed = 1357924680UL;
 constexpr long kDefaultPresses = 20000;
 // Resident memory is sampled this many presses after the last room was first reached: by then
