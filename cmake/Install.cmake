@@ -8,6 +8,9 @@
 #   share/metainfo/org.example.qorvane.Qorvane.metainfo.xml   what software centres show
 #   share/man/man6/qorvane.6.gz, share/doc/qorvane/{copyright,changelog.gz}
 #
+# These rules are the one list of what is installed: the Debian package (debian/rules) installs
+# through them too, leaving only the copyright file and the change log to debhelper.
+#
 # The launcher finds the rest through paths relative to itself, so the prefix can be moved.
 include(GNUInstallDirs)
 
@@ -60,7 +63,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.qorvane.Qorvane.metain
 # The man page and the change log go in compressed, without a time stamp in the gzip header, so
 # the same sources always give the same files.
 set(QORVANE_GZIPPED)
-foreach(pair "docs/qorvane.6|qorvane.6.gz" "packaging/changelog|changelog.gz")
+foreach(pair "docs/qorvane.6|qorvane.6.gz" "CHANGELOG|changelog.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 gzipped)
@@ -76,8 +79,11 @@ add_custom_target(qorvane-gzipped-docs ALL DEPENDS ${QORVANE_GZIPPED})
 # Building the game alone (tools/run-game.sh) leaves a folder that installs as it stands.
 add_dependencies(qorvane qorvane-gzipped-docs)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/qorvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+option(QORVANE_INSTALL_DOCS "Install the copyright file and the change log (debhelper does)" ON)
+if(QORVANE_INSTALL_DOCS)
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # The install test runs this cmake on the build folder.
 if(TARGET install_test)

@@ -27,6 +27,18 @@ void operator delete(void *p) noexcept {
 void operator delete(void *p, std::size_t) noexcept {
   std::free(p);
 }
+// The non-throwing forms too, so that every new this program makes pairs with the deletes above
+// (GoogleTest on Debian 13 uses them; a sanitizer reports a new of its own freed here).
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept {
+  std::free(p);
+}
 
 namespace {
 

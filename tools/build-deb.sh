@@ -1,33 +1,44 @@
 #!/usr/bin/env bash
-# Builds the Debian package, build-deb/deb/qorvane_<version>_<arch>.deb, and prints its path.
-# Installs what is missing first. Works from any directory. JOBS sets the build's parallelism.
+# Builds the Debian source and binary packages with dpkg-buildpackage from the committed tree
+# (`git archive HEAD`; outside a Git checkout, the tree as it stands), into build-deb/: the
+# upstream tarball, the source package and the binary packages. Prints the binary package's
+# path. Installs what is missing first, unless QORVANE_NO_INSTALL=1 (a root that must hold only
+# the build dependencies). Works from any directory.
+#
+#   tools/build-deb.sh [OUT-DIR]    (default build-deb/)
+#
+# JOBS sets the build's parallelism; DEB_BUILD_OPTIONS (nocheck, noopt, nostrip) is honoured.
 set -euo pipefail
 
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$top/build-deb"
-"$top/tools/install-deps.sh" --package >&2 # stdout carries only the package's path
-# shellcheck source=tools/script-lib.sh
-source "$top/tools/script-lib.sh"
-forget_foreign_cache "$build"
+out="$(realpath -m "${1:-$top/build-deb}")"
+if [[ ${QORVANE_NO_INSTALL:-0} != 1 ]]; then
+  "$top/tools/install-deps.sh" --package >&2 # stdout carries only the package's path
+fi
+# Whatever debian/control asks for that is still missing is named here, before anything builds.
+(cd "$top" && dpkg-checkbuilddeps) >&2
 
-# Debian's own compiler and linker flags, with every hardening option; CMake does not read
-# CPPFLAGS.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
-
-# A game's launcher goes in /usr/games, which the menu entry then names in full.
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQORVANE_TESTS=OFF \
-  -DQORVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_C_FLAGS="$cflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DQORVANE_DESKTOP_FULL_PATH=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" >&2
-rm -rf "$build/deb"
-(cd "$build" && cpack -G DEB >&2)
-debs=("$build"/deb/qorvane_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || {
-  echo "build-deb: cpack made no package in $build/deb" >&2
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+upstream=${version%-*}
+arch=$(dpkg --print-architecture)
+rm -rf "$out"
+mkdir -p "$out"
+src="$out/qorvane-$upstream"
+# The upstream tarball is the tree without debian/; dpkg-source adds debian/ as its own tarball.
+if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+  git -C "$top" archive --prefix="qorvane-$upstream/" HEAD | tar -x -C "$out"
+else
+  mkdir "$src"
+  tar -C "$top" --exclude='./build*' --exclude=./out --exclude=./.git -c . | tar -x -C "$src"
+fi
+epoch=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Timestamp)
+tar -C "$out" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
+  --exclude="qorvane-$upstream/debian" -c "qorvane-$upstream" | xz -6 -c >"$out/qorvane_$upstream.orig.tar.xz"
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=${JOBS:-$(nproc)}"
+(cd "$src" && dpkg-buildpackage -us -uc) >&2
+deb="$out/qorvane_${version}_$arch.deb"
+[[ -f $deb ]] || {
+  echo "build-deb: dpkg-buildpackage made no $deb" >&2
   exit 1
 }
-echo "${debs[0]}"
+echo "$deb"
