@@ -4,9 +4,8 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 
-#include <set>
-
 #include "app/app.h"
+#include "window/layout.h"
 
 namespace qtest {
 
@@ -42,33 +41,14 @@ int32_t TRecordingWindowMgr::ChangeStoryImage(const std::string &path) {
   return 0;
 }
 
-// Fills the first free slot, as the column does, with a button that is in no window; its y is
-// its place in the column, the lowest place no other button holds.
-uint8_t TRecordingWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t target,
-                                                           const std::string &label) {
-  if (ChoiceBtnNum >= ChoiceBtnMAX)
-    return 255;
-  std::set<int> taken;
-  for (TActionData *slot : TActionData::Walk())
-    if (slot->btnGadgetID)
-      taken.insert(slot->btnGadgetID->y());
-  int place = 0;
-  while (taken.count(place))
-    ++place;
-  for (TActionData *slot : TActionData::Walk()) {
-    ActionDataList = slot;
-    if (slot->btnGadgetID)
-      continue;
-    auto *b = new Fl_Button(0, place, 1, 1);
-    column_->add(b);
-    b->copy_label(label.c_str());
-    b->callback(Pressed);
-    slot->btnGadgetID = b;
-    slot->category = category;
-    slot->target = target;
-    return ++ChoiceBtnNum;
-  }
-  return 255;
+// A bare button in no window, with the geometry the column would give it.
+Fl_Button *TRecordingWindowMgr::MakeChoiceButton(int place, const std::string &label) {
+  using namespace layout;
+  auto *b = new Fl_Button(kChoiceX, kChoiceTop + kBtnStep * place, kChoiceW, kBtnH);
+  column_->add(b);
+  b->copy_label(label.c_str());
+  b->callback(Pressed);
+  return b;
 }
 
 void StartHeadless() {

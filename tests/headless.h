@@ -16,12 +16,12 @@ class TRecordingWindowMgr : public TWindowMgr {
 public:
   TRecordingWindowMgr();
   ~TRecordingWindowMgr() override;
-  // The four ways the engine reaches the window, recorded instead of drawn.
+  // The screen seam of the window manager, recorded instead of drawn; the slots stay the window
+  // manager's own.
   int32_t SetStoryArea(const std::string &text) override;
   int32_t AppendStoryArea(const std::string &text) override;
   int32_t ChangeStoryImage(const std::string &path) override;
-  uint8_t Window_Main_Create_Choice_Btn(uint16_t category, int32_t target,
-                                        const std::string &label) override;
+  Fl_Button *MakeChoiceButton(int place, const std::string &label) override;
   // There is no window to open.
   int32_t Open_Window_Main_Choose() override { return 0; }
 

@@ -360,22 +360,40 @@ int TWindowMgr::FreePlace() const {
   return place;
 }
 
+Fl_Button *TWindowMgr::MakeChoiceButton(int place, const std::string &label) {
+  if (!mainWindow || !StoryImgPanel)
+    return nullptr;
+  mainWindow->begin();
+  TGameButton *b = new TGameButton(layout::kChoiceX, layout::kChoiceTop + layout::kBtnStep * place,
+                                   layout::kChoiceW, layout::kBtnH, label.c_str());
+  mainWindow->end();
+  b->FitLabel();
+  b->redraw();
+  return b;
+}
+
+// The pressed button may be the one removed, still inside its own callback: take it out of
+// the window now and let FLTK delete it once the event is over.
+void TWindowMgr::RemoveChoiceButton(Fl_Button *button) {
+  button->hide();
+  if (mainWindow) {
+    mainWindow->remove(button);
+    mainWindow->redraw();
+  }
+  Fl::delete_widget(button);
+}
+
 uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t target,
                                                   const std::string &label) {
-  if (ChoiceBtnNum >= ChoiceBtnMAX || !mainWindow || !StoryImgPanel)
+  if (ChoiceBtnNum >= ChoiceBtnMAX)
     return 255;
   for (TActionData *slot : TActionData::Walk()) {
     ActionDataList = slot;
     if (slot->btnGadgetID)
       continue;
-    const int place = FreePlace();
-    mainWindow->begin();
-    TGameButton *b =
-        new TGameButton(layout::kChoiceX, layout::kChoiceTop + layout::kBtnStep * place,
-                        layout::kChoiceW, layout::kBtnH, label.c_str());
-    mainWindow->end();
-    b->FitLabel();
-    b->redraw();
+    Fl_Button *b = MakeChoiceButton(FreePlace(), label);
+    if (!b)
+      return 255;
     slot->btnGadgetID = b;
     slot->category = category;
     slot->target = target;
@@ -384,24 +402,11 @@ uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t tar
   return 255;
 }
 
-namespace {
-// The pressed button may be the one removed, still inside its own callback: take it out of
-// the window now and let FLTK delete it once the event is over.
-void RemoveButton(Fl_Window *win, Fl_Button *b) {
-  b->hide();
-  if (win) {
-    win->remove(b);
-    win->redraw();
-  }
-  Fl::delete_widget(b);
-}
-} // namespace
-
 int32_t TWindowMgr::Window_Main_Clear_Choice_Btns() {
   for (TActionData *slot : TActionData::Walk()) {
     ActionDataList = slot;
     if (slot->btnGadgetID) {
-      RemoveButton(mainWindow, slot->btnGadgetID);
+      RemoveChoiceButton(slot->btnGadgetID);
       slot->btnGadgetID = nullptr;
     }
   }
@@ -414,7 +419,7 @@ int32_t TWindowMgr::ActionBtnDelete(Fl_Widget *button) {
   for (TActionData *slot : TActionData::Walk()) {
     ActionDataList = slot;
     if (button && slot->btnGadgetID == button) {
-      RemoveButton(mainWindow, slot->btnGadgetID);
+      RemoveChoiceButton(slot->btnGadgetID);
       slot->btnGadgetID = nullptr;
       found = true;
     }

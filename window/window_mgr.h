@@ -33,14 +33,28 @@ public:
   TWindowMgr &operator=(const TWindowMgr &) = delete;
 
   virtual int32_t Open_Window_Main_Choose();
+  virtual int32_t Open_Window_Main_PureText();
+
+  // --- The screen seam ---------------------------------------------------------------------
+  // Everything the engine shows goes through these operations and nothing else: the story
+  // pane's text replaced or appended, the panel's picture, and the widget of a choice button
+  // made or removed. A front end without a window (the tests' recorder) overrides them alone.
   virtual int32_t SetStoryArea(const std::string &text);
   virtual int32_t AppendStoryArea(const std::string &text);
-  virtual int32_t Open_Window_Main_PureText();
+  virtual int32_t ChangeStoryImage(const std::string &path);
+  // Makes the button for place `place` of the column (0 is the top) and puts it on screen, or
+  // returns null when there is nowhere to put it. It only makes the widget: the slots are kept
+  // by Window_Main_Create_Choice_Btn.
+  virtual Fl_Button *MakeChoiceButton(int place, const std::string &label);
+  // Takes a choice button off the screen; it may be the one whose press is being handled.
+  virtual void RemoveChoiceButton(Fl_Button *button);
+  // -----------------------------------------------------------------------------------------
+
+  // The choice column's slots: the first free slot takes the button, placed in the lowest gap.
   virtual uint8_t Window_Main_Create_Choice_Btn(uint16_t category, int32_t target,
                                                 const std::string &label);
   virtual int32_t Window_Main_Clear_Choice_Btns();
   virtual int32_t ActionBtnDelete(Fl_Widget *button);
-  virtual int32_t ChangeStoryImage(const std::string &path);
   virtual int32_t CheckBtnClick(Fl_Widget *source);
   // Story-pane changes made while a hold is on reach the pane together when the last hold is
   // released: one layout of the text instead of one per change. The pane ends up exactly as
