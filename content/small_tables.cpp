@@ -5,19 +5,19 @@
 namespace content {
 
 // clang-format off
-// id, room, category (1 text, 8 pathway, 10 chain, 11 alert), target, value, enabled, text
+// id, room, category, target, value, enabled, text
 constexpr TTriggerRow kTriggerTable[kTriggerCount] = {
-    {1, 1,  1,  0, 0, 1, ""},
-    {2, 1, 10,  1, 1, 1, ""},
-    {3, 9,  1,  1, 0, 1, kRedBookText},
-    {4, 6,  1, 14, 0, 1, kWiseManText},
-    {5, 6, 10,  6, 1, 1, ""},
-    {6, 6, 11, 14, 1, 1, ""},
+    {1, 1, kShowTextTrigger,  0, 0, 1, ""},
+    {2, 1, kChainTrigger,     1, 1, 1, ""},
+    {3, 9, kShowTextTrigger,  1, 0, 1, kRedBookText},
+    {4, 6, kShowTextTrigger, 14, 0, 1, kWiseManText},
+    {5, 6, kChainTrigger,     6, 1, 1, ""},
+    {6, 6, kAlertTrigger,    14, 1, 1, ""},
 };
 
 // id, name, category, room, can take, description, location, initiative
 constexpr TEntityRow kEntityTable[kEntityCount] = {
-    {1, "Player", 2, 8, 0, kPlayerDesc, "floor", 11},
+    {1, "Player", kCharacter, 8, 0, kPlayerDesc, "floor", 11},
 };
 
 // id, text, path 1 leads to, path 1 text (paths 2 to 6 are empty)

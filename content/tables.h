@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/codes.h"
+
 namespace content {
 
 inline constexpr std::size_t kRoomCount = 30;
@@ -22,14 +24,15 @@ struct TRoomRow {
 struct TChoiceRow {
   uint16_t id;
   uint16_t roomNum;
-  uint16_t actionItem;
+  TDirection actionItem; // every choice of the book follows an exit
   int32_t actionValue;
   uint8_t isActive;
   const char *desc;
 };
 
 struct TTriggerRow {
-  uint16_t id, roomNum, category;
+  uint16_t id, roomNum;
+  TTriggerCategory category;
   int32_t target, targetValue;
   uint8_t isEnabled;
   const char *StoryText;
@@ -38,7 +41,7 @@ struct TTriggerRow {
 struct TEntityRow {
   int32_t id;
   const char *name;
-  int32_t category;
+  TEntityCategory category;
   int32_t roomNum;
   uint8_t canTake;
   const char *desc;

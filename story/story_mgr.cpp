@@ -67,19 +67,19 @@ uint8_t TStoryMgr::ChangeSection(uint16_t code, uint16_t) {
     uint16_t pathId = 0;
     const std::string *pathText = nullptr;
     switch (code) {
-    case 12:
+    case kPath1Code:
       pathId = s->path1id;
       pathText = &s->p1txt;
       break;
-    case 13:
+    case kPath2Code:
       pathId = s->path2id;
       pathText = &s->p2txt;
       break;
-    case 14:
+    case kPath3Code:
       pathId = s->path3id;
       pathText = &s->p3txt;
       break;
-    case 15:
+    case kPath4Code:
       pathId = s->path4id;
       pathText = &s->p4txt;
       break;

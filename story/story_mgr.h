@@ -37,6 +37,10 @@ struct TStorySection : TRegistered<TStorySection> {
   std::string p6txt;
 };
 
+// The codes ChangeSection takes: each follows one path of the current section. Paths 5 and 6
+// have no code and are never followed.
+enum TPathCode : uint16_t { kPath1Code = 12, kPath2Code = 13, kPath3Code = 14, kPath4Code = 15 };
+
 class TStoryMgr {
 public:
   TStoryMgr();

@@ -28,7 +28,9 @@
 #include "story/story_mgr.h"
 #include "tests/support.h"
 #include "tests/x_pixels.h"
+#include "window/layout.h"
 #include "window/window_mgr.h"
+#include "world/codes.h"
 
 using namespace qtest;
 
@@ -370,8 +372,10 @@ TEST_F(WindowTest, ChoiceColumnHasEightPlaces) {
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
   EXPECT_TRUE(ChoiceButtons().empty());
   for (int n = 0; n < 8; ++n)
-    EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(9, n, "Choice " + std::to_string(n)), n + 1);
-  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(9, 8, "Ninth"), 255);
+    EXPECT_EQ(
+        WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, n, "Choice " + std::to_string(n)),
+        n + 1);
+  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 8, "Ninth"), 255);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 8);
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 8u);
@@ -386,7 +390,7 @@ TEST_F(WindowTest, ChoiceColumnHasEightPlaces) {
   WindowMgr->Window_Main_Clear_Choice_Btns();
   Pump(0.0);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
-  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(7, 42, "First again"), 1);
+  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kExamineButton, 42, "First again"), 1);
   EXPECT_EQ(TActionData::At(0)->btnGadgetID, ChoiceButtons().at(0));
   EXPECT_EQ(ChoiceButtons().at(0)->y(), 304);
   EXPECT_EQ(TActionData::At(0)->category, 7);
@@ -396,7 +400,7 @@ TEST_F(WindowTest, ChoiceColumnHasEightPlaces) {
 TEST_F(WindowTest, NewButtonFillsTheGapLeftByADeletedOne) {
   WindowMgr->Window_Main_Clear_Choice_Btns();
   for (int n = 0; n < 4; ++n)
-    WindowMgr->Window_Main_Create_Choice_Btn(9, 0, "B" + std::to_string(n));
+    WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "B" + std::to_string(n));
   Fl_Button *second = ChoiceButtons().at(1);
   WindowMgr->ActionBtnDelete(second);
   Pump(0.0);
@@ -409,13 +413,13 @@ TEST_F(WindowTest, NewButtonFillsTheGapLeftByADeletedOne) {
   WindowMgr->ActionBtnDelete(nullptr);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 3);
 
-  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(9, 0, "New"), 4);
+  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "New"), 4);
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 4u);
   for (int n = 0; n < 4; ++n)
     EXPECT_EQ(buttons[n]->y(), 304 + 30 * n) << "no two buttons may share a place";
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{"B0", "New", "B2", "B3"}));
-  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(9, 0, "Next"), 5);
+  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Next"), 5);
   EXPECT_EQ(ChoiceButtons().at(4)->y(), 424);
 }
 
@@ -423,7 +427,7 @@ TEST_F(WindowTest, PressesGoThroughTheDispatchOnce) {
   // A press on a button of an unknown category, or on nothing known, changes nothing.
   WindowMgr->Window_Main_Clear_Choice_Btns();
   WindowMgr->SetStoryArea("unchanged");
-  WindowMgr->Window_Main_Create_Choice_Btn(9, 0, "Nothing");
+  WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Nothing");
   WindowMgr->Window_Main_Create_Choice_Btn(99, 0, "Unknown");
   Press(ButtonLabelled("Nothing"));
   Press(ButtonLabelled("Unknown"));
@@ -435,7 +439,7 @@ TEST_F(WindowTest, PressesGoThroughTheDispatchOnce) {
 TEST_F(WindowTest, KeysAndLabelShortcutsPressNothing) {
   WindowMgr->Window_Main_Clear_Choice_Btns();
   // A label with '&' keeps it as written and gives no Alt shortcut.
-  WindowMgr->Window_Main_Create_Choice_Btn(1, 0, "Salt & &Pepper");
+  WindowMgr->Window_Main_Create_Choice_Btn(kNorth, 0, "Salt & &Pepper");
   Fl_Button *b = ChoiceButtons().at(0);
   EXPECT_STREQ(b->label(), "Salt & &Pepper");
   const std::string before = PaneText();
@@ -459,7 +463,7 @@ TEST_F(WindowTest, EveryChoiceLabelFitsItsButton) {
   int twoLine = 0;
   for (TChoice *c : TChoice::Walk()) {
     WindowMgr->Window_Main_Clear_Choice_Btns();
-    WindowMgr->Window_Main_Create_Choice_Btn(9, 0, c->desc);
+    WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, c->desc);
     Fl_Button *b = ChoiceButtons().at(0);
     fl_font(b->labelfont(), b->labelsize());
     int w = b->w() - Fl::box_dw(b->box()), h = 0;
@@ -470,7 +474,7 @@ TEST_F(WindowTest, EveryChoiceLabelFitsItsButton) {
     EXPECT_GE(b->labelsize(), 10);
     twoLine += h > fl_height() + 2;
   }
-  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(9, 0, "Short"), 2);
+  EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Short"), 2);
   EXPECT_EQ(ButtonLabelled("Short")->labelsize(), FL_NORMAL_SIZE) << "short labels keep the size";
   RecordProperty("two_line_labels", twoLine);
 }
@@ -639,7 +643,7 @@ TEST_F(WindowTest, ColumnKeepsItsPlacesWhenTheWindowIsResizedFromOutside) {
   WindowMgr->Window_Main_Clear_Choice_Btns();
   Pump(0.0);
   for (int n = 0; n < 8; ++n)
-    WindowMgr->Window_Main_Create_Choice_Btn(9, n, "Choice " + std::to_string(n));
+    WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, n, "Choice " + std::to_string(n));
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 8u);
   for (int n = 0; n < 8; ++n)

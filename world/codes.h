@@ -10,6 +10,7 @@ enum TDirection : uint16_t { kNorth = 1, kSouth = 2, kEast = 3, kWest = 4, kUp =
 enum TButtonCategory : uint16_t {
   kExamineButton = 7,
   kAskButton = 8,
+  kInertButton = 9, // does nothing, like every number not named here
   kTakeButton = 10,
   kUseButton = 11
 };
@@ -23,7 +24,7 @@ enum TTriggerCategory : uint16_t {
 };
 
 // The entity category that is asked and alerted; no other category is looked at.
-inline constexpr uint8_t kCharacter = 2;
+enum TEntityCategory : uint8_t { kCharacter = 2 };
 
 // One row per direction: its code, its name and the label of its hint button. ExitOf below
 // says which exit field each code follows.
@@ -37,6 +38,11 @@ inline constexpr TWay kWays[] = {
     {kNorth, "North", "Go North"}, {kSouth, "South", "Go South"}, {kEast, "East", "Go East"},
     {kWest, "West", "Go West"},    {kUp, "Up", "Go Up"},          {kDown, "Down", "Go Down"},
 };
+
+static_assert(sizeof kWays / sizeof kWays[0] == kDown, "one row for each direction");
+static_assert(kWays[0].code == kNorth && kWays[1].code == kSouth && kWays[2].code == kEast &&
+                  kWays[3].code == kWest && kWays[4].code == kUp && kWays[5].code == kDown,
+              "the rows follow the direction codes, north first");
 
 // The row of a direction code, or null for any other number.
 inline const TWay *WayOf(uint16_t code) {
