@@ -44,7 +44,7 @@ TEST_F(EngineTest, StartupFiresTheFirstRoomsChainOnce) {
 TEST_F(EngineTest, RestartDoesNotRearmTheFirstRoomsChain) {
   // Make trigger 1 visible: it now alerts a watcher in room 1 if anything fires it again.
   EntityMgr->addEntity(50, "night porter", kCharacter, 1, 0, "A tired man.", "by the lift", 0);
-  WithId<TTrigger>(1)->category = 11;
+  WithId<TTrigger>(1)->category = kAlertTrigger;
   WithId<TTrigger>(1)->target = 50;
   WithId<TTrigger>(1)->targetValue = 1;
   PutPlayerIn(4);
@@ -130,6 +130,24 @@ TEST_F(EngineTest, UnknownCategoriesDoNothingAndStayEnabled) {
   }
   TriggerMgr->checkRoomEntrance(1); // only chains fire on entry
   EXPECT_EQ(PaneText(), "");
+}
+
+// Only an isEnabled of exactly 1 lets a trigger act, fired by number or on entering its room.
+TEST_F(EngineTest, OnlyAnEnabledFlagOfOneLetsATriggerAct) {
+  TriggerMgr->addTrigger(60, 0, kShowTextTrigger, 0, 0, 1, "[chained]");
+  const uint8_t flags[] = {0, 2, 255, 1};
+  for (uint8_t flag : flags) {
+    SCOPED_TRACE(static_cast<int>(flag));
+    const uint16_t text = static_cast<uint16_t>(61 + flag % 8), chain = text + 10;
+    TriggerMgr->addTrigger(text, 0, kShowTextTrigger, 0, 0, flag, "[text]");
+    TriggerMgr->addTrigger(chain, 30, kChainTrigger, 60, 0, flag, "");
+    const std::string expected = flag == 1 ? "[text][chained]" : "";
+    WindowMgr->SetStoryArea("");
+    TriggerMgr->Activate(text);
+    TriggerMgr->checkRoomEntrance(30);
+    EXPECT_EQ(PaneText(), expected);
+    EXPECT_EQ(WithId<TTrigger>(chain)->isEnabled, flag == 1 ? 0 : flag);
+  }
 }
 
 TEST_F(EngineTest, PathwayAndAlertTriggersUseTheirOperandsLowBits) {
@@ -398,18 +416,29 @@ TEST_F(EngineTest, ExaminingWithoutADescriptionStillTellsAndPrompts) {
   EXPECT_EQ(PaneText(), room + "\n\nYou decide to examine the blank card.\n\n\n\n" + kPrompt);
 }
 
+// An Examine button whose entity does not exist leaves the pane as it was: no sentence, no
+// prompt.
+TEST_F(EngineTest, ExaminingAnEntityThatDoesNotExistChangesNothing) {
+  PutPlayerIn(17);
+  ASSERT_NE(WindowMgr->Window_Main_Create_Choice_Btn(kExamineButton, 4242, "Examine the fog"), 255);
+  const std::string before = PaneText();
+  Press(ButtonLabelled("Examine the fog"));
+  EXPECT_EQ(PaneText(), before);
+  EXPECT_EQ(App->currentRm, 17);
+}
+
 // --- Story sections ---------------------------------------------------------------------------
 
 TEST_F(EngineTest, SectionsFollowTheirPaths) {
   ASSERT_EQ(TStorySection::Count(), 2u);
   WindowMgr->SetStoryArea("");
-  EXPECT_EQ(StoryMgr->ChangeSection(12, 0), 1);
+  EXPECT_EQ(StoryMgr->ChangeSection(kPath1Code, 0), 1);
   EXPECT_EQ(App->currentSection, 2);
   EXPECT_EQ(PaneText(), "\n\nYou decide to Go to section 2. "
                         "This section two. All section narrative text goes here.\n\n" +
                             kPrompt);
   WindowMgr->SetStoryArea("");
-  EXPECT_EQ(StoryMgr->ChangeSection(12, 77), 1);
+  EXPECT_EQ(StoryMgr->ChangeSection(kPath1Code, 77), 1);
   EXPECT_EQ(App->currentSection, 1);
   EXPECT_EQ(PaneText(),
             "\n\nYou decide to Go to first section. This is the first section.\n\n" + kPrompt);
@@ -423,6 +452,33 @@ TEST_F(EngineTest, SectionsFollowTheirPaths) {
   EXPECT_EQ(PaneText(), "");
 }
 
+// Each path code follows its own path: its section and its words, never a neighbour's.
+TEST_F(EngineTest, EachPathCodeFollowsItsOwnPath) {
+  StoryMgr->addSection(40, "[40]", 41, "one", 42, "two", 43, "three", 44, "four", 45, "five", 46,
+                       "six");
+  for (uint16_t id = 41; id <= 46; ++id)
+    StoryMgr->addSection(id, "[" + std::to_string(id) + "]", 0, "", 0, "", 0, "", 0, "", 0, "", 0,
+                         "");
+  const struct {
+    TPathCode code;
+    uint16_t section;
+    const char *pane;
+  } cases[] = {
+      {kPath1Code, 41, "\n\nYou decide to one. [41]"},
+      {kPath2Code, 42, "\n\nYou decide to two. [42]"},
+      {kPath3Code, 43, "\n\nYou decide to three. [43]"},
+      {kPath4Code, 44, "\n\nYou decide to four. [44]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    App->currentSection = 40;
+    WindowMgr->SetStoryArea("");
+    EXPECT_EQ(StoryMgr->ChangeSection(c.code, 0), 1);
+    EXPECT_EQ(App->currentSection, c.section);
+    EXPECT_EQ(PaneText(), c.pane + kPrompt);
+  }
+}
+
 TEST_F(EngineTest, SectionsBeyondThePlaceholders) {
   StoryMgr->addSection(5, "[5a]", 0, "", 0, "", 0, "", 0, "", 7, "five", 7, "six");
   StoryMgr->addSection(5, "[5b]", 6, "Take the stairs", 0, "", 0, "", 50, "Jump", 0, "", 0, "");
@@ -434,16 +490,16 @@ TEST_F(EngineTest, SectionsBeyondThePlaceholders) {
   App->currentSection = 5;
   WindowMgr->SetStoryArea("");
   EXPECT_EQ(StoryMgr->ChangeSection(16, 0), 0) << "paths 5 and 6 are never chosen";
-  EXPECT_EQ(StoryMgr->ChangeSection(12, 0), 1) << "the first section with that path";
+  EXPECT_EQ(StoryMgr->ChangeSection(kPath1Code, 0), 1) << "the first section with that path";
   EXPECT_EQ(PaneText(), "\n\nYou decide to Take the stairs. [6]" + kPrompt);
 
   // A path to a section that does not exist: the sentence, and then a dead end.
   App->currentSection = 5;
   WindowMgr->SetStoryArea("");
-  EXPECT_EQ(StoryMgr->ChangeSection(15, 0), 1);
+  EXPECT_EQ(StoryMgr->ChangeSection(kPath4Code, 0), 1);
   EXPECT_EQ(App->currentSection, 50);
   EXPECT_EQ(PaneText(), "\n\nYou decide to Jump. ");
-  EXPECT_EQ(StoryMgr->ChangeSection(12, 0), 0);
+  EXPECT_EQ(StoryMgr->ChangeSection(kPath1Code, 0), 0);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Moving through the book with the recording front end: exits, hints, restarts and endings.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+
 #include "app/app.h"
 #include "content/book_facts.h"
 #include "story/story_mgr.h"
@@ -16,6 +19,7 @@ using namespace qtest;
 namespace {
 
 const std::string kPrompt = kWhatNowPrompt;
+const char kRestart[] = "Restart the story and try again.";
 
 std::string RoomText(int id) {
   return WithId<t_room>(id)->desc;
@@ -146,6 +150,119 @@ TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
     EXPECT_EQ(PaneText(), RoomText(1) + "\n" + kPrompt) << "a restart shows no introduction";
     EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Continue the adventure..."});
   }
+}
+
+// The book read by pressing: each option of each room opens the passage that carries it out.
+// Written in the reader's terms, a label and the first words read next, so that a wrong exit in
+// the room table shows here and not only in the drawn map.
+TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
+  const struct {
+    uint16_t room;
+    const char *label;
+    const char *opening;
+  } cases[] = {
+      {1, "Continue the adventure...", "The tape lets go with a"},
+      {2, "Cut the thin wires that run down from the three switches to the control board",
+       "You spread the thin wires with"},
+      {2, "Smash the control board before it can finish counting",
+       "The control board is the brain"},
+      {2, "Take a closer look at the battery pack", "You bend close over the battery"},
+      {2, "Ignore the letter and cut the leads to the transmitter's antenna",
+       "The letter called the radio the"},
+      {2, "Carry the box out of the building and let it go off somewhere else",
+       "You cannot disarm what you do"},
+      {3, "Answer that you have restarted fewer than four times: make for the fire door",
+       "The fire door at the foot"},
+      {3, "Answer that you have restarted four or more times: make for the fire door",
+       "You reach the foot of the"},
+      {8,
+       "Grip the whole twisted bundle of wires and tear it out of the battery housing in one hard "
+       "pull",
+       "Kill the power at its source,"},
+      {8, "Cut the two single wires that lead from the control board to the detonator",
+       "Forget the bundle. The two thin"},
+      {8, "Cut the transmitter's power wires", "The letter said the other bombs"},
+      {8, "Leave the wires alone for now and take a proper look at the transmitter first",
+       "You leave the battery wires alone"},
+      {10, "Continue...", "The box comes up off the"},
+      {12, "Continue...", "The box does not go off"},
+      {16, "Decide that this box is the only bomb, leave the transmitter and run for your life",
+       "It is a bluff. It has"},
+      {16, "Cut the leads from the transmitter to its antenna", "The letter called the radio the"},
+      {16, "Turn the tuning wheel and simply change the radio's frequency",
+       "You do not need to silence"},
+      {17, "Slit through the tape on the box's top flaps with the box-knife",
+       "You run the box-knife along the"},
+      {17, "Cut a small hole in the side of the box with the knife and look in",
+       "You leave the taped flaps alone;"},
+      {17, "Carry the box into the apartment and look at it under the kitchen lamp",
+       "The bulb in the corridor is"},
+      {20, "Answer that you have restarted fewer than four times: run for the street",
+       "The last flight, the hall, the"},
+      {20, "Answer that you have restarted four or more times: run for the street",
+       "You come down the last flight"},
+      {21, "Cut the two wires of the reset switch", "The reset switch must be the"},
+      {21, "Cut the two wires of the on/off switch", "You take the yellow pair. Cut"},
+      {21, "Cut the two wires of the disarm switch", "Blue, then. If the disarm switch"},
+      {21, "Draw all six wires together in one hand and cut through them at once",
+       "Three pairs, three guesses, and only"},
+      {25, "Press down the switch marked RESET", "Reset. If the clock can be"},
+      {25, "Press down the switch marked ON/OFF", "If the device has an on/off"},
+      {25, "Press down the switch marked DISARM", "DISARM. It is written there in"},
+      {25,
+       "Leave the switches alone and peel the silver foil away from the panel to see what the rest "
+       "of the device looks like",
+       "You leave the switches alone and"},
+      {28, "Answer that you have restarted fewer than four times: run for the street",
+       "The last flight, the hall, the"},
+      {28, "Answer that you have restarted four or more times: run for the street",
+       "You come down the last flight"},
+  };
+  size_t options = 0;
+  for (const TChoice *c : TChoice::Walk())
+    options += c->isActive == 1 && c->desc != kRestart;
+  EXPECT_EQ(std::size(cases), options) << "every option of the book is read";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.room) + ": " + c.label);
+    PutPlayerIn(c.room);
+    Fl_Button *b = ButtonLabelled(c.label);
+    ASSERT_NE(b, nullptr);
+    Press(b);
+    const std::string pane = PaneText();
+    const size_t start = pane.find_first_not_of(" \n");
+    EXPECT_EQ(
+        pane.compare(start == std::string::npos ? 0 : start, std::strlen(c.opening), c.opening), 0)
+        << pane.substr(0, 120);
+  }
+}
+
+// Rooms 3, 20 and 28 ask how often the reader has restarted: an honest "fewer than four" escapes
+// the building alive, "four or more" does not (a death or a restart).
+TEST_F(NavigationTest, TheRestartQuestionDecidesWhoLives) {
+  int asked = 0;
+  for (const TChoice *c : TChoice::Walk()) {
+    const bool fewer = c->desc.find("fewer than four times") != std::string::npos;
+    const bool more = c->desc.find("four or more times") != std::string::npos;
+    if (!fewer && !more)
+      continue;
+    ++asked;
+    SCOPED_TRACE(c->desc);
+    PutPlayerIn(c->roomNum);
+    Press(ButtonLabelled(c->desc));
+    const content::TEndingRow *ending = nullptr;
+    for (const content::TEndingRow &e : content::kEndingTable)
+      if (e.room == App->currentRm)
+        ending = &e;
+    if (fewer) {
+      ASSERT_NE(ending, nullptr) << "room " << App->currentRm << " is no ending";
+      EXPECT_NE(ending->outcome, content::TOutcome::kDied);
+    } else if (ending) {
+      EXPECT_EQ(ending->outcome, content::TOutcome::kDied);
+    } else {
+      EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{kRestart}) << "room " << App->currentRm;
+    }
+  }
+  EXPECT_EQ(asked, 6);
 }
 
 TEST_F(NavigationTest, RoomTwoOffersItsChoicesInCreationOrder) {

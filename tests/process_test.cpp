@@ -186,6 +186,7 @@ TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection)
     std::vector<int> closed;
   } cases[] = {
       {"stdout closed", {STDOUT_FILENO}},
+      {"stderr closed", {STDERR_FILENO}},
       {"stdin and stdout closed", {STDIN_FILENO, STDOUT_FILENO}},
       {"all three closed", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}},
   };
@@ -202,6 +203,14 @@ TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection)
     Window w = qtest::WaitForGameWindow(display_, game);
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Each descriptor that was closed now holds /dev/null, not the X connection or a font.
+    for (int fd : c.closed) {
+      char target[256] = {};
+      const std::string link = "/proc/" + std::to_string(game.Pid()) + "/fd/" + std::to_string(fd);
+      const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+      EXPECT_EQ(std::string(target, n > 0 ? static_cast<size_t>(n) : 0), "/dev/null")
+          << "descriptor " << fd;
+    }
     qtest::RequestClose(display_, w);
     const int status = game.WaitExit(5.0);
     ASSERT_NE(status, -1) << "the close request was lost";
