@@ -25,6 +25,7 @@
 
 #include "bench/panel_jpeg.h"
 #include "tests/x_pixels.h"
+#include "window/layout.h"
 
 // What it measures, for the game and for the minimal program alike:
 //  - start-up: from the fork to the first room drawn and synced with the X server, as the
@@ -186,11 +187,14 @@ int IgnoreXError(Display *, XErrorEvent *) {
 // Where the window and its illustration panel are in device pixels at the factor.
 struct TGeometry {
   double scale = 1;
-  int windowW = 800, panelX = 404, panelY = 4, panelW = 384, panelH = 264;
+  int windowW = layout::kWindowW, panelX = layout::kPanelX, panelY = layout::kPanelY,
+      panelW = layout::kPanelW, panelH = layout::kPanelH;
   explicit TGeometry(double s)
-      : scale(s), windowW(bench::DevicePixels(800, s)), panelX(bench::DevicePixels(404, s)),
-        panelY(bench::DevicePixels(4, s)), panelW(bench::DevicePixels(384, s)),
-        panelH(bench::DevicePixels(264, s)) {}
+      : scale(s), windowW(bench::DevicePixels(layout::kWindowW, s)),
+        panelX(bench::DevicePixels(layout::kPanelX, s)),
+        panelY(bench::DevicePixels(layout::kPanelY, s)),
+        panelW(bench::DevicePixels(layout::kPanelW, s)),
+        panelH(bench::DevicePixels(layout::kPanelH, s)) {}
 };
 
 struct TPicture {

@@ -14,6 +14,7 @@
 
 #include "bench/bench_hooks.h"
 #include "bench/panel_jpeg.h"
+#include "window/layout.h"
 #include "window/toolkit.h"
 
 // Run by the driver it shows the texts, labels and font the game showed (passed in the
@@ -41,10 +42,10 @@ std::vector<Fl_Button *> gColumn;
 
 // The panel's size in device pixels at the window's factor.
 int PanelDeviceW() {
-  return toolkit::DevicePixels(384, toolkit::Scale(gWin));
+  return toolkit::DevicePixels(layout::kPanelW, toolkit::Scale(gWin));
 }
 int PanelDeviceH() {
-  return toolkit::DevicePixels(264, toolkit::Scale(gWin));
+  return toolkit::DevicePixels(layout::kPanelH, toolkit::Scale(gWin));
 }
 
 // A plain libjpeg decode at the panel's device size into an FLTK image drawn into the panel's
@@ -53,7 +54,7 @@ Fl_RGB_Image *LoadPicture(const char *path) {
   const int w = PanelDeviceW(), h = PanelDeviceH();
   auto *img = new Fl_RGB_Image(bench::DecodeForPanel(path, w, h), w, h, 3);
   img->alloc_array = 1;
-  toolkit::DrawAtLayoutSize(img, 384, 264);
+  toolkit::DrawAtLayoutSize(img, layout::kPanelW, layout::kPanelH);
   return img;
 }
 
@@ -79,18 +80,18 @@ void Show(int screen) {
   }
   gColumn.clear();
   gWin->begin();
-  int y = 304;
+  int y = layout::kChoiceTop;
   for (const std::string &line : s.labels) {
     // "size label", as the game showed it.
     const size_t blank = line.find(' ');
-    auto *b = new Fl_Button(404, y, 384, 28);
+    auto *b = new Fl_Button(layout::kChoiceX, y, layout::kChoiceW, layout::kBtnH);
     b->copy_label(line.c_str() + blank + 1);
     b->labelsize(std::atoi(line.c_str()));
     b->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
     b->clear_visible_focus();
     b->callback(Press);
     gColumn.push_back(b);
-    y += 30;
+    y += layout::kBtnStep;
   }
   gWin->end();
   gWin->redraw();
@@ -126,8 +127,8 @@ int main() {
 
   // The game's own steps before its window: the display, then the factor it is drawn at.
   toolkit::OpenDisplay();
-  toolkit::PrepareScale(800, 600);
-  gWin = new Fl_Double_Window(0, 0, 800, 600, "Minimal");
+  toolkit::PrepareScale(layout::kWindowW, layout::kWindowH);
+  gWin = new Fl_Double_Window(0, 0, layout::kWindowW, layout::kWindowH, "Minimal");
   gBuffer = new Fl_Text_Buffer();
   gPane = new Fl_Text_Display(4, 4, 396, 596);
   gPane->buffer(gBuffer);
@@ -139,10 +140,12 @@ int main() {
     gPane->textfont(FL_FREE_FONT);
     gPane->textsize(std::atoi(font.c_str()));
   }
-  gPanel = new Fl_Box(404, 4, 384, 264);
+  gPanel = new Fl_Box(layout::kPanelX, layout::kPanelY, layout::kPanelW, layout::kPanelH);
   gPanel->box(FL_NO_BOX);
-  auto *visit = new Fl_Button(404, 544, 192, 28, "Visit our web site");
-  auto *help = new Fl_Button(596, 544, 192, 28, "Instructions");
+  auto *visit = new Fl_Button(layout::kVisitUrlX, layout::kFixedY, layout::kFixedW, layout::kBtnH,
+                              "Visit our web site");
+  auto *help = new Fl_Button(layout::kInstructionsX, layout::kFixedY, layout::kFixedW,
+                             layout::kBtnH, "Instructions");
   for (Fl_Button *b : {visit, help}) {
     b->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
     b->clear_visible_focus();
@@ -159,9 +162,11 @@ int main() {
   bench::Report("peak_rss_kib", bench::PeakRssKiB());
   bench::ReportScale(gWin);
   const float scale = toolkit::Scale(gWin);
-  bench::Report("panel_diff_x100",
-                static_cast<long long>(
-                    100 * bench::LayoutDifference(gWin, scale, 404, 4, 384, 264, gPicture->array)));
+  bench::Report(
+      "panel_diff_x100",
+      static_cast<long long>(100 * bench::LayoutDifference(gWin, scale, layout::kPanelX,
+                                                           layout::kPanelY, layout::kPanelW,
+                                                           layout::kPanelH, gPicture->array)));
   bench::ForgetPeakRss();
   const int moves = bench::EnvInt("QORVANE_BENCH_MOVES", 0);
   for (int i = 0; i < moves; ++i) {
@@ -176,9 +181,11 @@ int main() {
     bench::Report("move_ns", bench::NowNs() - t0);
     bench::Report("move_cpu_ns", bench::CpuNs() - c0);
     if (i == 0) {
-      bench::Report("move_panel_diff_x100",
-                    static_cast<long long>(100 * bench::LayoutDifference(gWin, scale, 404, 4, 384,
-                                                                         264, gPicture->array)));
+      bench::Report(
+          "move_panel_diff_x100",
+          static_cast<long long>(100 * bench::LayoutDifference(gWin, scale, layout::kPanelX,
+                                                               layout::kPanelY, layout::kPanelW,
+                                                               layout::kPanelH, gPicture->array)));
       bench::ForgetPeakRss();
     }
     // Back to the first screen, untimed, for the next round.

@@ -28,8 +28,8 @@ protected:
 };
 
 TEST_F(PlayTest, StartupShowsTitleIntroductionFirstRoomAndOneButton) {
-  EXPECT_EQ(PaneText(), std::string("Qorvane, v1.0") + content::kStoryIntro + content::kRoomText01 +
-                            "\n" + kPrompt);
+  EXPECT_EQ(PaneText(),
+            std::string(kAppTitle) + content::kStoryIntro + content::kRoomText01 + "\n" + kPrompt);
   EXPECT_EQ(PaneTopLine(), 1);
   EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Continue the adventure..."});
   ASSERT_NE(WindowMgr->StoryImg, nullptr) << "data/media/img/brownBox.jpg did not load";

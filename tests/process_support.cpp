@@ -1,5 +1,6 @@
 // Test support for whole programs: spawning without a shell, finding and closing their window.
 #include "tests/process_support.h"
+#include "window/window_mgr.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -164,7 +165,7 @@ Window FindWindowNamed(Display *d, Window w, const char *name) {
 Window WaitForGameWindow(Display *d, TChild &game) {
   for (int i = 0; i < 500 && game.Running(); ++i) {
     XWindowAttributes a;
-    Window w = FindWindowNamed(d, DefaultRootWindow(d), "Qorvane, v1.0");
+    Window w = FindWindowNamed(d, DefaultRootWindow(d), kAppTitle);
     if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
       return w;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

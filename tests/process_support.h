@@ -70,7 +70,7 @@ private:
   std::string name_;
 };
 
-// The game's mapped window ("Qorvane, v1.0") once it is viewable; 0 if the child ends first or
+// The game's mapped window (titled kAppTitle) once it is viewable; 0 if the child ends first or
 // it does not appear within ten seconds.
 Window WaitForGameWindow(Display *d, TChild &game);
 // Moves the real pointer to (x, y) in the window, which gives it the keyboard when no window

@@ -14,6 +14,7 @@
 #include "tests/wayland_support.h"
 #include "window/image_loader.h"
 #include "window/layout.h"
+#include "window/window_mgr.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
   ASSERT_TRUE(game.Started());
   const TJson w = WaitForWindow(sway, game);
   ASSERT_EQ(w.kind, TJson::TKind::kObject) << "no window with app_id qorvane appeared";
-  EXPECT_EQ(w["name"].text, "Qorvane, v1.0");
+  EXPECT_EQ(w["name"].text, kAppTitle);
   EXPECT_EQ(w["shell"].text, "xdg_shell") << "a native client, not one through XWayland";
   EXPECT_EQ(ContentRect(w).w, kWindowW);
   EXPECT_EQ(ContentRect(w).h, kWindowH);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "tests/process_support.h"
+#include "window/window_mgr.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ TEST(WindowIdentityTest, ClassTitleAndIconsAreSetBeforeTheWindowIsMapped) {
   EXPECT_STREQ(hint.res_class, "qorvane");
   XFree(hint.res_name);
   XFree(hint.res_class);
-  EXPECT_EQ(TextProperty(d, w, "_NET_WM_NAME"), "Qorvane, v1.0");
-  EXPECT_EQ(TextProperty(d, w, "WM_NAME"), "Qorvane, v1.0");
+  EXPECT_EQ(TextProperty(d, w, "_NET_WM_NAME"), kAppTitle);
+  EXPECT_EQ(TextProperty(d, w, "WM_NAME"), kAppTitle);
 
   const std::map<int, std::vector<unsigned long>> icons = WindowIcons(d, w);
   for (int side : {16, 32, 48, 64}) {

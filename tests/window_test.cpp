@@ -33,6 +33,7 @@
 #include "world/codes.h"
 
 using namespace qtest;
+using namespace layout;
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST_F(WindowTest, StartupBuildsTheChoiceLayoutInOrder) {
     EXPECT_STREQ(order[i], expected[i]) << "singleton " << i;
 
   Fl_Window *win = WindowMgr->mainWindow;
-  EXPECT_STREQ(win->label(), "Qorvane, v1.0");
+  EXPECT_STREQ(kAppTitle, "Qorvane, v1.0");
+  EXPECT_STREQ(win->label(), kAppTitle);
   EXPECT_EQ(win->w(), 800);
   EXPECT_EQ(win->h(), 600);
   EXPECT_EQ(win->resizable(), nullptr) << "the window must not be resizable";
@@ -167,7 +169,7 @@ TEST_F(WindowTest, CoverFittingShowsThePictureMiddle) {
     WriteJpeg(path, c.w, c.h, Card);
     WindowMgr->ChangeStoryImage(path);
     ASSERT_NE(WindowMgr->StoryImg, nullptr);
-    std::vector<unsigned char> px = ReadWindowPixels(404, 4, 384, 264);
+    std::vector<unsigned char> px = ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH);
 
     const double scale = std::max(384.0 / c.w, 264.0 / c.h);
     const double ox = (c.w * scale - 384) / 2, oy = (c.h * scale - 264) / 2;
@@ -200,7 +202,7 @@ TEST_F(WindowTest, ShrinkingAveragesInsteadOfAliasing) {
     std::string path = dir.Path() + "/checker.jpg";
     WriteJpeg(path, 384 * factor, 264 * factor, Checker);
     WindowMgr->ChangeStoryImage(path);
-    std::vector<unsigned char> px = ReadWindowPixels(404, 4, 384, 264);
+    std::vector<unsigned char> px = ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH);
     int outliers = 0;
     for (size_t i = 0; i < px.size(); i += 3)
       if (std::abs(px[i] - 128) > 24)
@@ -334,7 +336,7 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
   WindowMgr->ChangeStoryImage(good);
   Fl_Image *shown = WindowMgr->StoryImgPanel->image();
   ASSERT_NE(shown, nullptr);
-  const std::vector<unsigned char> before = ReadWindowPixels(404, 4, 384, 264);
+  const std::vector<unsigned char> before = ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH);
   const long rssBefore = MaxRssKb(), peakBefore = VmPeakKb();
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +353,7 @@ TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
     EXPECT_EQ(WindowMgr->StoryImg, nullptr);
     EXPECT_EQ(WindowMgr->StoryImgPanel->image(), shown) << "the old picture must stay";
   }
-  EXPECT_EQ(ReadWindowPixels(404, 4, 384, 264), before);
+  EXPECT_EQ(ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH), before);
   EXPECT_LT(MaxRssKb() - rssBefore, 64 * 1024) << "a hostile header must not allocate much";
   EXPECT_LT(MaxRssKb(), 200 * 1024) << "peak memory of the whole process";
   EXPECT_LT(VmPeakKb() - peakBefore, 512 * 1024) << "a claimed size was allocated, if untouched";
@@ -380,19 +382,19 @@ TEST_F(WindowTest, ChoiceColumnHasEightPlaces) {
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 8u);
   for (int n = 0; n < 8; ++n) {
-    ExpectRect(buttons[n], {404, 304 + 30 * n, 384, 28}, "choice button");
+    ExpectRect(buttons[n], {kChoiceX, kChoiceTop + kBtnStep * n, kChoiceW, kBtnH}, "choice button");
     EXPECT_EQ(buttons[n]->label(), "Choice " + std::to_string(n));
     EXPECT_EQ(TActionData::At(n)->btnGadgetID, buttons[n]) << "slots fill in creation order";
     EXPECT_EQ(TActionData::At(n)->target, n);
   }
-  EXPECT_EQ(buttons[7]->y() + buttons[7]->h(), 542);
+  EXPECT_EQ(buttons[7]->y() + buttons[7]->h(), kChoiceTop + 7 * kBtnStep + kBtnH);
 
   WindowMgr->Window_Main_Clear_Choice_Btns();
   Pump(0.0);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 0);
   EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kExamineButton, 42, "First again"), 1);
   EXPECT_EQ(TActionData::At(0)->btnGadgetID, ChoiceButtons().at(0));
-  EXPECT_EQ(ChoiceButtons().at(0)->y(), 304);
+  EXPECT_EQ(ChoiceButtons().at(0)->y(), kChoiceTop);
   EXPECT_EQ(TActionData::At(0)->category, 7);
   EXPECT_EQ(TActionData::At(1)->category, 9) << "a free slot keeps its last category";
 }
@@ -406,7 +408,8 @@ TEST_F(WindowTest, NewButtonFillsTheGapLeftByADeletedOne) {
   Pump(0.0);
   EXPECT_EQ(WindowMgr->ChoiceBtnNum, 3);
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{"B0", "B2", "B3"}));
-  EXPECT_EQ(ChoiceButtons().at(1)->y(), 364) << "the others keep their places";
+  EXPECT_EQ(ChoiceButtons().at(1)->y(), kChoiceTop + 2 * kBtnStep)
+      << "the others keep their places";
 
   // Deleting something that is in no slot changes nothing.
   WindowMgr->ActionBtnDelete(WindowMgr->VisitURLBtn);
@@ -417,10 +420,10 @@ TEST_F(WindowTest, NewButtonFillsTheGapLeftByADeletedOne) {
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 4u);
   for (int n = 0; n < 4; ++n)
-    EXPECT_EQ(buttons[n]->y(), 304 + 30 * n) << "no two buttons may share a place";
+    EXPECT_EQ(buttons[n]->y(), kChoiceTop + kBtnStep * n) << "no two buttons may share a place";
   EXPECT_EQ(ChoiceLabels(), (std::vector<std::string>{"B0", "New", "B2", "B3"}));
   EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Next"), 5);
-  EXPECT_EQ(ChoiceButtons().at(4)->y(), 424);
+  EXPECT_EQ(ChoiceButtons().at(4)->y(), kChoiceTop + 4 * kBtnStep);
 }
 
 TEST_F(WindowTest, PressesGoThroughTheDispatchOnce) {
@@ -538,7 +541,8 @@ TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
     WriteJpeg(path, 96, 64, Ink, form);
     WindowMgr->ChangeStoryImage(path);
     ASSERT_NE(WindowMgr->StoryImg, nullptr);
-    const std::vector<unsigned char> px = ReadWindowPixels(404 + 192, 4 + 132, 1, 1);
+    const std::vector<unsigned char> px =
+        ReadWindowPixels(kPanelX + kPanelW / 2, kPanelY + kPanelH / 2, 1, 1);
     EXPECT_NEAR(px[0], 204, 4);
     EXPECT_NEAR(px[1], 102, 4);
     EXPECT_NEAR(px[2], 0, 4);
@@ -554,7 +558,8 @@ TEST_F(WindowTest, CmykAndLargePhotosShowInTheirColours) {
     SCOPED_TRACE(path);
     WindowMgr->ChangeStoryImage(path);
     ASSERT_NE(WindowMgr->StoryImg, nullptr);
-    const std::vector<unsigned char> px = ReadWindowPixels(404 + 192, 4 + 132, 1, 1);
+    const std::vector<unsigned char> px =
+        ReadWindowPixels(kPanelX + kPanelW / 2, kPanelY + kPanelH / 2, 1, 1);
     EXPECT_NEAR(px[0], 128, 6) << "the middle of the card";
     EXPECT_NEAR(px[1], 128, 6);
   }
@@ -647,8 +652,8 @@ TEST_F(WindowTest, ColumnKeepsItsPlacesWhenTheWindowIsResizedFromOutside) {
   std::vector<Fl_Button *> buttons = ChoiceButtons();
   ASSERT_EQ(buttons.size(), 8u);
   for (int n = 0; n < 8; ++n)
-    ExpectRect(buttons[n], {404, 304 + 30 * n, 384, 28}, "choice button");
-  ExpectRect(WindowMgr->VisitURLBtn, {404, 544, 192, 28}, "web-site button");
+    ExpectRect(buttons[n], {kChoiceX, kChoiceTop + kBtnStep * n, kChoiceW, kBtnH}, "choice button");
+  ExpectRect(WindowMgr->VisitURLBtn, {kVisitUrlX, kFixedY, kFixedW, kBtnH}, "web-site button");
 }
 
 // The text-entry layout, opened by a window manager that records what reaches the dispatch.

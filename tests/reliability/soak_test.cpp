@@ -27,6 +27,7 @@
 #include "content/book_texts.h"
 #include "content/tables.h"
 #include "tests/support.h"
+#include "window/layout.h"
 #include "window/window_mgr.h"
 #include "world/codes.h"
 #include "world/entity.h"
@@ -63,7 +64,8 @@ constexpr char kWiseManName[] = "wise man";
 constexpr int kRedBookId = content::kRedBook.item;
 
 constexpr int kFixedWidgets = 4; // story pane, picture panel and the two fixed buttons
-constexpr int kColumnX = 404, kColumnTop = 304, kColumnStep = 30, kColumnW = 384, kColumnH = 28;
+constexpr int kColumnX = layout::kChoiceX, kColumnTop = layout::kChoiceTop,
+              kColumnStep = layout::kBtnStep, kColumnW = layout::kChoiceW, kColumnH = layout::kBtnH;
 
 unsigned long EnvNumber(const char *name, unsigned long fallback) {
   const char *v = std::getenv(name);
