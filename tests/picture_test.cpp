@@ -1,5 +1,8 @@
-// The picture decoder without a window: the DCT scale it picks for the panel it must cover.
+// The picture decoder without a window: the DCT scale it picks for the panel it must cover, and
+// the work a file may ask for.
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <string>
 
@@ -47,6 +50,55 @@ TEST(PictureTest, TheDctScaleCoversWhatIsAskedForOrIsWhole) {
     EXPECT_EQ(out.h, c.wantH);
     EXPECT_EQ(out.px.size(), static_cast<size_t>(out.w) * out.h * 3);
   }
+}
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// A photo-like picture: smooth gradients with fine noise, which compresses like a real one.
+int gPhotoW = 0, gPhotoH = 0;
+void Photo(int x, int y, unsigned char *rgb) {
+  const int n = static_cast<int>(
+      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) >> 7 & 15u);
+  rgb[0] = static_cast<unsigned char>(x * 240 / gPhotoW + n);
+  rgb[1] = static_cast<unsigned char>(y * 240 / gPhotoH + n);
+  rgb[2] = static_cast<unsigned char>(90 + n);
+}
+
+std::string WritePhoto(const std::string &path, int w, int h, int scans) {
+  gPhotoW = w;
+  gPhotoH = h;
+  WriteJpeg(path, w, h, Photo, {90, scans});
+  return path;
+}
+
+// Whether a picture loads depends on what the file asks for, never on how fast the machine is:
+// a file that asks for too much is refused before any of it is decoded, and the processor-time
+// backstop lies ten times beyond what a 24-megapixel progressive photo costs here, so a machine
+// ten times slower, or this one under load, still shows it.
+TEST(PictureTest, WorkIsBoundedByWhatTheFileAsksFor) {
+  TTempDir dir;
+  picture::TRgb out;
+  const std::string photo = WritePhoto(dir.Path() + "/photo.jpg", 6000, 4000, 1);
+  double start = CpuSeconds();
+  ASSERT_TRUE(picture::DecodeJpegFile(photo, out, layout::kPanelW, layout::kPanelH));
+  const double photoSeconds = CpuSeconds() - start;
+  RecordProperty("photo_cpu_ms", static_cast<int>(photoSeconds * 1000));
+  EXPECT_GE(picture::kMaxDecodeSeconds, 10 * photoSeconds);
+
+  // 12 megapixels in 22 scans is within the count; in 64 scans it is not, and is refused at
+  // once, though it would decode.
+  const std::string within = WritePhoto(dir.Path() + "/22.jpg", 4000, 3000, 22);
+  EXPECT_TRUE(picture::DecodeJpegFile(within, out, layout::kPanelW, layout::kPanelH));
+  const std::string beyond = WritePhoto(dir.Path() + "/64.jpg", 4000, 3000, 64);
+  start = CpuSeconds();
+  EXPECT_FALSE(picture::DecodeJpegFile(beyond, out, layout::kPanelW, layout::kPanelH));
+  EXPECT_LT(CpuSeconds() - start, 0.05) << "a refused file must not be decoded first";
+  EXPECT_EQ(out.w, 0);
+  EXPECT_TRUE(out.px.empty());
 }
 
 } // namespace

@@ -178,6 +178,50 @@ inline uint8_t Ink(unsigned ink, unsigned black, bool inverted) {
   return static_cast<uint8_t>((ink * black + 127) / 255);
 }
 
+// The number of scans in a JPEG stream, found by walking its marker segments and stepping over
+// each scan's entropy-coded data (where a 0xFF byte is always followed by 0 or a restart marker).
+long CountScans(const uint8_t *data, std::size_t size) {
+  long scans = 0;
+  std::size_t i = 2;
+  while (i + 1 < size) {
+    if (data[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    const uint8_t m = data[i + 1];
+    if (m == 0xFF) { // fill byte
+      ++i;
+      continue;
+    }
+    if (m == 0xD9) // end of image
+      break;
+    if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    if (i + 3 >= size)
+      break;
+    i += 2 + (static_cast<std::size_t>(data[i + 2]) << 8 | data[i + 3]);
+    if (m != 0xDA)
+      continue;
+    ++scans;
+    while (i + 1 < size && !(data[i] == 0xFF && data[i + 1] != 0x00 &&
+                             !(data[i + 1] >= 0xD0 && data[i + 1] <= 0xD7)))
+      ++i;
+  }
+  return scans;
+}
+
+// The blocks of all components times the scans: refused before a single block is decoded when
+// it is more than any photo asks for.
+bool WorkWithinBounds(const jpeg_decompress_struct &cinfo, long scans) {
+  long blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += static_cast<long>(cinfo.comp_info[c].width_in_blocks) *
+              static_cast<long>(cinfo.comp_info[c].height_in_blocks);
+  return scans <= kMaxScans && blocks <= kMaxBlockScans / std::max(scans, 1L);
+}
+
 // Everything between setjmp and a possible longjmp is plain C data: no C++ object is created
 // there whose destructor a jump could skip.
 bool Decode(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
@@ -202,6 +246,8 @@ bool Decode(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH
   cinfo.progress = &progress.pub;
   jpeg_mem_src(&cinfo, const_cast<unsigned char *>(data), static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
+  if (!WorkWithinBounds(cinfo, CountScans(data, size)))
+    cinfo.err->error_exit(reinterpret_cast<j_common_ptr>(&cinfo));
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   // Big pictures: let the DCT shrink them by 2, 4 or 8 while they still cover the panel.

@@ -15,10 +15,16 @@ inline constexpr long kMaxPixels = 16L * 1024 * 1024;
 inline constexpr long kMaxFileBytes = 32L * 1024 * 1024;
 // Real progressive pictures have about ten scans; each scan is another pass over every block.
 inline constexpr int kMaxScans = 64;
+// The work a file asks for, counted before anything is decoded: the 8x8 blocks of all its
+// components times its scans. A 24-megapixel photo in ten scans without chroma subsampling asks
+// for 11 million; 100 megapixels in 4:2:0 and ten scans for 23 million.
+inline constexpr long kMaxBlockScans = 24L * 1024 * 1024;
 // libjpeg's working memory (a progressive picture's coefficients) and the decoded pixels together.
 inline constexpr long kMaxDecodeBytes = 144L * 1024 * 1024;
-// Processor time one decode may take before it is abandoned: the window waits for it.
-inline constexpr double kMaxDecodeSeconds = 0.75;
+// Processor time one decode may take before it is abandoned. The counts above refuse the costly
+// files before they start; this only stops what they cannot foresee, and is far above what any
+// file within them costs on a slow machine.
+inline constexpr double kMaxDecodeSeconds = 30.0;
 // Wall time the file's bytes may take to arrive (a stalled disk uses no processor time).
 inline constexpr double kMaxReadSeconds = 1.0;
 inline constexpr std::size_t kReaderStackBytes = 64 * 1024;
