@@ -1,4 +1,4 @@
-// How each of the book's endings turns out, for the tools that draw or describe the book.
+// The book's endings: the rooms that end the game, and how each turns out for the story map.
 #pragma once
 
 #include <cstdint>
