@@ -87,5 +87,6 @@ endif()
 
 # The install test runs this cmake on the build folder.
 if(TARGET install_test)
-  target_compile_definitions(install_test PRIVATE QORVANE_CMAKE="${CMAKE_COMMAND}")
+  target_compile_definitions(install_test PRIVATE QORVANE_CMAKE="${CMAKE_COMMAND}"
+                                                   QORVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
 endif()

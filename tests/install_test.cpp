@@ -40,7 +40,7 @@ using layout::kPanelY;
 
 // Runs `cmake --install` on this build into the prefix; returns what it printed on failure.
 std::string Install(const std::string &prefix) {
-  const std::string buildDir = fs::path(QORVANE_BINARY).parent_path().string();
+  const std::string buildDir = QORVANE_BUILD_DIR; // installs what this build made
   TChild cmake({QORVANE_CMAKE, "--install", buildDir, "--prefix", prefix}, "/", true);
   if (!cmake.Started())
     return "cmake could not be started";
