@@ -22,6 +22,11 @@ inline bool IsEndingRoom(uint16_t room) {
   return false;
 }
 
+// A losing room sends the reader back to the start: its one way out is north to the first room.
+template <class TRoom> bool IsLosingRoom(const TRoom &r) {
+  return r.n == kFirstRoom && !r.s && !r.e && !r.w && !r.u && !r.d;
+}
+
 // The red book: a player holding it is offered its use in one room, where it runs two triggers
 // (each then switched off) and offers a way up under the other buttons.
 struct TRedBook {

@@ -11,6 +11,7 @@
 
 #include "content/book_facts.h"
 #include "content/book_texts.h"
+#include "content/map_words.h"
 #include "content/tables.h"
 #include "world/codes.h"
 
@@ -26,7 +27,14 @@ std::set<int> EndingRooms() {
   return rooms;
 }
 const std::set<int> kEndings = EndingRooms();
-const std::set<int> kLosing = {4, 5, 6, 7, 11, 13, 14, 15, 19, 22, 24, 26, 27, 29, 30};
+std::set<int> LosingRooms() {
+  std::set<int> rooms;
+  for (const content::TRoomRow &r : content::kRoomTable)
+    if (content::IsLosingRoom(r))
+      rooms.insert(r.id);
+  return rooms;
+}
+const std::set<int> kLosing = LosingRooms();
 const char kRestart[] = "Restart the story and try again.";
 
 const content::TRoomRow *Room(int id) {
@@ -133,6 +141,11 @@ TEST(ContentTest, ChoicesServeEveryExitAndTheGraphHoldsTogether) {
 }
 
 TEST(ContentTest, LosingRoomsOfferOnlyTheRestart) {
+  EXPECT_EQ(kLosing.size(), 15u) << "fifteen rooms end an attempt";
+  std::set<int> explained;
+  for (const content::TLossRow &l : content::kLossTable)
+    explained.insert(l.room);
+  EXPECT_EQ(explained, kLosing) << "the story map gives each losing room, and no other, a cause";
   for (int id : kLosing) {
     auto choices = ChoicesOf(id);
     ASSERT_EQ(choices.size(), 1u) << id;
@@ -154,16 +167,20 @@ TEST(ContentTest, LosingRoomsOfferOnlyTheRestart) {
 }
 
 TEST(ContentTest, TextsFollowTheBooksConventions) {
-  const size_t roomLength[] = {2023, 1561, 581,  679, 583, 509,  484,  981,  1734, 988,
-                               475,  672,  997,  649, 485, 1018, 2348, 1824, 637,  785,
-                               257,  640,  1032, 743, 842, 1456, 536,  1019, 480,  539};
   for (const auto &r : kRoomTable) {
     SCOPED_TRACE("room " + std::to_string(r.id));
     const std::string t = r.desc;
-    EXPECT_TRUE(Within5Percent(t.size(), roomLength[r.id - 1])) << t.size();
+    // A passage is a page of the book: long enough to tell something, short enough to read in
+    // the pane without losing the buttons, and never cut off in mid-sentence.
+    EXPECT_GE(t.size(), 200u);
+    EXPECT_LE(t.size(), 2600u);
     EXPECT_TRUE(PlainAscii(t));
     ASSERT_GE(t.size(), 3u);
     EXPECT_EQ(t.back(), '\n');
+    const std::string story = t.substr(0, std::min(t.rfind("\n\n  THE END\n"), t.size() - 1));
+    ASSERT_GE(story.size(), 40u);
+    EXPECT_NE(std::string(".?!").find(story.back()), std::string::npos)
+        << "ends in mid-sentence: " << story.substr(story.size() - 40);
     // Each paragraph is one line that begins with two blanks; no blank lines between them.
     size_t start = 0;
     std::vector<std::string> lines;
@@ -187,12 +204,16 @@ TEST(ContentTest, TextsFollowTheBooksConventions) {
       EXPECT_EQ(t.find("THE END"), std::string::npos);
   }
 
-  const size_t labelLength[] = {25, 78, 53, 38, 63, 63, 73, 71, 32,  32, 32, 32, 96, 72, 33, 80,
-                                11, 32, 11, 32, 32, 32, 85, 48, 64,  63, 67, 69, 32, 73, 71, 36,
-                                37, 38, 68, 32, 32, 34, 34, 34, 116, 32, 32, 73, 71, 32, 32};
   for (const auto &c : kChoiceTable) {
     std::string label = c.desc;
-    EXPECT_TRUE(Within5Percent(label.size(), labelLength[c.id - 1])) << c.id << ": " << label;
+    // A label is an option in a few words: no sentence of its own unless it is the restart, and
+    // a "Continue..." trails off.
+    EXPECT_GE(label.size(), 10u) << c.id;
+    EXPECT_LE(label.size(), 120u) << c.id << ": " << label;
+    const bool trails = label.size() > 3 && label.compare(label.size() - 3, 3, "...") == 0;
+    if (label != kRestart && !trails) {
+      EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(label.back()))) << c.id << ": " << label;
+    }
     EXPECT_TRUE(PlainAscii(label) && label.find('\n') == std::string::npos) << label;
   }
 

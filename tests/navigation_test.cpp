@@ -140,7 +140,12 @@ TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
                      "Visit https://www.qorvane.example.org/ for more games and information.\n\n"
                      "Game Over\n");
 
-  for (uint16_t losing : {4, 5, 6, 7, 11, 13, 14, 15, 19, 22, 24, 26, 27, 29, 30}) {
+  int losingRooms = 0;
+  for (const t_room *room : t_room::Walk()) {
+    if (!content::IsLosingRoom(*room))
+      continue;
+    const uint16_t losing = room->id;
+    ++losingRooms;
     SCOPED_TRACE(losing);
     PutPlayerIn(losing);
     EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Restart the story and try again."});
@@ -150,6 +155,7 @@ TEST_F(NavigationTest, EndingsCloseTheGameAndLosingRoomsRestart) {
     EXPECT_EQ(PaneText(), RoomText(1) + "\n" + kPrompt) << "a restart shows no introduction";
     EXPECT_EQ(ChoiceLabels(), std::vector<std::string>{"Continue the adventure..."});
   }
+  EXPECT_EQ(losingRooms, 15) << "fifteen rooms end an attempt";
 }
 
 // The book read by pressing: each option of each room opens the passage that carries it out.

@@ -86,6 +86,26 @@ TEST(ContentPictures, EveryPlateIsABaselineJpegAtTwiceThePanelSize) {
   }
 }
 
+// A picture is added in one place, its SVG in art/ (rendered into data/media/img/) and the room
+// that names it: the two folders and the room table hold the same plates, so the renderer, the
+// contact sheet and the install, which list the folders, never miss one.
+TEST(ContentPictures, ArtRenderedPlatesAndRoomsNameTheSamePictures) {
+  auto stems = [](const fs::path &dir, const std::string &ext) {
+    std::set<std::string> out;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir))
+      if (e.path().extension() == ext && e.path().stem() != "qorvane-icon")
+        out.insert(e.path().stem().string());
+    return out;
+  };
+  std::set<std::string> named;
+  for (const auto &r : content::kRoomTable)
+    named.insert(fs::path(r.imgFn).stem().string());
+  const fs::path root = QORVANE_SOURCE_DIR;
+  EXPECT_EQ(stems(root / "art", ".svg"), named)
+      << "a plate's source without a room, or the reverse";
+  EXPECT_EQ(stems(root / "data/media/img", ".jpg"), named) << "render with tools/render-art.sh";
+}
+
 TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
   const fs::path icons = fs::path(QORVANE_SOURCE_DIR) / "data/icons/hicolor";
   for (int size : {16, 32, 48, 64, 128, 256}) {

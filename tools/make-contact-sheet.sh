@@ -20,8 +20,14 @@ for tool in perl convert montage; do
   fi
 done
 
-# Plate order on the sheet, and what each one draws (case-insensitive Perl patterns).
-plates=(brownBox paperNote 3switches electronics tunerCircuit CarryingBox fire-escape buildingExplosion flames)
+# Every SVG in art/ but the icon is a plate, shown in the folder's order. What each one draws, as
+# case-insensitive Perl patterns; a plate without markers is quoted from each passage's start and
+# flagged.
+plates=()
+for svg in "$root"/art/*.svg; do
+  name="$(basename "$svg" .svg)"
+  [[ $name == qorvane-icon ]] || plates+=("$name")
+done
 declare -A markers=(
   [brownBox]='bulb|corridor|peephole|parcel|envelope|cutters|box-knife|string|brown paper|door'
   [paperNote]='typed|sheet|kneel|corridor|envelope|parcel|brown paper|string'
@@ -43,7 +49,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # One line per quoted sentence: plate <TAB> room <TAB> flag ("-" for none) <TAB> sentence.
 export QV_MARKERS
-QV_MARKERS="$(for p in "${plates[@]}"; do printf '%s\t%s\n' "$p" "${markers[$p]}"; done)"
+QV_MARKERS="$(for p in "${plates[@]}"; do printf '%s\t%s\n' "$p" "${markers[$p]:-}"; done)"
 perl -e '
   use strict; use warnings;
   my ($root) = @ARGV;

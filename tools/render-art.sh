@@ -13,7 +13,12 @@ art="$root/art"
 img="$root/data/media/img"
 icons="$root/data/icons/hicolor"
 
-plates=(brownBox paperNote 3switches electronics tunerCircuit CarryingBox fire-escape buildingExplosion flames)
+# Every SVG in art/ but the icon is a plate: a new picture is its SVG and the room that names it.
+plates=()
+for svg in "$art"/*.svg; do
+    name="$(basename "$svg" .svg)"
+    [ "$name" = qorvane-icon ] || plates+=("$name")
+done
 # Twice the 384x264 panel, so a plate stays sharp on a 2x high-density screen.
 width=768
 height=528

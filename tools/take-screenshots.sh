@@ -22,7 +22,7 @@ if [[ "${1:-}" != "--in-xvfb" ]]; then
   done
   top="$root"
   source "$root/tools/script-lib.sh"
-  build_preset game qorvane
+  build_preset game qorvane qorvane-facts
   mkdir -p "$out"
   # A private X server of our own: no window manager, so the window sits at (1,20) undecorated.
   exec "$root/tools/with-xvfb.sh" "$0" --in-xvfb
@@ -33,7 +33,11 @@ cd "$root" # the game reads data/media/img/ from its working directory
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
 
-win="$(timeout 20 xdotool search --sync --onlyvisible --name '^Qorvane, v1\.0$' | head -n 1)"
+facts=./build-game/tools/qorvane-facts
+title="$($facts title)"
+read -r col_x col_top col_w btn_h btn_step <<<"$($facts column)"
+read -r win_w win_h <<<"$($facts window)"
+win="$(timeout 20 xdotool search --sync --onlyvisible --name "^$(sed 's/[.[\*^$]/\\&/g' <<<"$title")\$" | head -n 1)"
 if [[ -z "$win" ]]; then
   echo "take-screenshots: the game window did not appear" >&2
   exit 1
@@ -45,19 +49,19 @@ park() {
   sleep 0.5
 }
 
-# Presses choice button N (1 is the top one) of the column at window x 404..788, y 304 + 30(N-1).
+# Presses choice button N (1 is the top one) of the column, in the middle of the button.
 # (No --sync: xdotool would wait for a move that never comes when the pointer is already there.)
 choose() {
-  xdotool mousemove --window "$win" 596 $((304 + 30 * ($1 - 1) + 14)) click 1
+  xdotool mousemove --window "$win" $((col_x + col_w / 2)) $((col_top + btn_step * ($1 - 1) + btn_h / 2)) click 1
   # Two clicks on one spot within a second are one double click, which counts as one press.
   sleep 1.2
 }
 
-# Writes the 800x600 window to a PNG without time stamps, so a retake of the same screen is the
+# Writes the whole window to a PNG without time stamps, so a retake of the same screen is the
 # same file.
 shoot() {
   import -window "$win" "$out/.shot.png"
-  convert "$out/.shot.png" -crop 800x600+0+0 +repage -strip "$out/$1"
+  convert "$out/.shot.png" -crop "${win_w}x${win_h}+0+0" +repage -strip "$out/$1"
   rm -f "$out/.shot.png"
   echo "take-screenshots: wrote docs/screenshots/$1 ($(identify -format '%wx%h' "$out/$1"))"
 }

@@ -1,5 +1,9 @@
-// The main window's geometry in layout units: pixels at scale 1, device pixels times the factor.
+// The main window's title and geometry; sizes in layout units (device pixels divided by the
+// factor).
 #pragma once
+
+// The title of the game and of its window.
+inline constexpr char kAppTitle[] = "Qorvane, v1.0";
 
 namespace layout {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "window/layout.h" // kAppTitle
 #include "world/registry.h"
 
 class Fl_Box;
@@ -93,7 +94,5 @@ private:
 // the process; only the event thread touches it.
 extern TWindowMgr *WindowMgr;
 
-// The title of the game and of its window.
-inline constexpr char kAppTitle[] = "Qorvane, v1.0";
 // The web-site button's label.
 inline constexpr char kVisitUrlLabel[] = "Visit our web site";

@@ -32,9 +32,8 @@ int ChoicesIn(int room) {
   return n;
 }
 
-// A losing room sends the reader back to the start: its one way out is north to room 1.
 bool IsLosing(const TRoomRow &r) {
-  return r.n == kStartRoom && !r.s && !r.e && !r.w && !r.u && !r.d;
+  return content::IsLosingRoom(r);
 }
 
 bool IsEnding(const TRoomRow &r) {
