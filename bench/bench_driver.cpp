@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,7 +25,9 @@
 #include <vector>
 
 #include "bench/panel_jpeg.h"
-#include "tests/x_pixels.h"
+#include "tests/probe/files.h"
+#include "tests/probe/process.h"
+#include "tests/probe/x_pixels.h"
 #include "window/layout.h"
 
 // What it measures, for the game and for the minimal program alike:
@@ -61,12 +64,7 @@ void SleepNs(long long ns) {
   std::exit(1);
 }
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using qtest::ReadFile;
 
 double Median(std::vector<double> v) {
   if (v.empty())
@@ -92,44 +90,35 @@ TEnv BaseEnvironment(const std::map<std::string, std::string> &extra) {
   return env;
 }
 
-struct TChild {
-  pid_t pid = -1;
+struct TRun {
+  std::unique_ptr<qtest::TChild> child;
   int reportFd = -1; // read end of the report pipe, or -1
   long long forkNs = 0;
 };
 
-// Forks and execs the program with the environment; with a report pipe, its write end is fd 3.
-TChild Spawn(const std::string &program, TEnv env, bool reportPipe) {
+// Starts the program with the environment, without a shell; with a report pipe, its write end is
+// the program's descriptor 3.
+TRun Spawn(const std::string &program, TEnv env, bool reportPipe) {
   int p[2] = {-1, -1};
   if (reportPipe) {
     if (pipe(p) != 0)
       Fail("pipe failed");
     env.push_back("QORVANE_BENCH_FD=3");
   }
-  std::vector<char *> envp;
-  for (std::string &kv : env)
-    envp.push_back(&kv[0]);
-  envp.push_back(nullptr);
-  std::string prog = program;
-  char *argv[] = {&prog[0], nullptr};
-
   std::fflush(stdout);
-  TChild c;
+  TRun c;
   c.forkNs = NowNs();
-  c.pid = fork();
-  if (c.pid < 0)
-    Fail("fork failed");
-  if (c.pid == 0) {
-    if (reportPipe) {
-      close(p[0]);
-      if (p[1] != 3) {
-        dup2(p[1], 3);
-        close(p[1]);
-      }
-    }
-    execve(argv[0], argv, envp.data());
-    _exit(127);
-  }
+  c.child = std::make_unique<qtest::TChild>(
+      std::vector<std::string>{program}, ".",
+      [&](posix_spawn_file_actions_t *fa) {
+        if (reportPipe) {
+          posix_spawn_file_actions_addclose(fa, p[0]);
+          posix_spawn_file_actions_adddup2(fa, p[1], 3);
+        }
+      },
+      env);
+  if (!c.child->Started())
+    Fail("could not start " + program);
   if (reportPipe) {
     close(p[1]);
     c.reportFd = p[0];
@@ -149,7 +138,7 @@ struct TReport {
 };
 
 TReport RunReporting(const std::string &program, const TEnv &env) {
-  TChild c = Spawn(program, env, true);
+  TRun c = Spawn(program, env, true);
   std::string all;
   char buf[4096];
   for (;;) {
@@ -162,10 +151,8 @@ TReport RunReporting(const std::string &program, const TEnv &env) {
   }
   close(c.reportFd);
   TReport r;
-  rusage ru{};
-  if (wait4(c.pid, &r.status, 0, &ru) < 0)
-    Fail("wait4 failed");
-  r.maxRssKiB = ru.ru_maxrss;
+  r.status = c.child->WaitExit(60.0);
+  r.maxRssKiB = c.child->MaxRssKiB();
   std::istringstream in(all);
   std::string key;
   long long value;
@@ -271,12 +258,7 @@ TCpu ReadCpu(pid_t pid) {
 }
 
 long long PeakRssKiB(pid_t pid) {
-  std::istringstream st(ReadFile("/proc/" + std::to_string(pid) + "/status"));
-  std::string line;
-  while (std::getline(st, line))
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atoll(line.c_str() + 6);
-  return -1;
+  return qtest::StatusKiB("VmHWM", pid);
 }
 
 struct TIdle {
@@ -293,7 +275,7 @@ TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGe
               const TPicture &first, int idleSeconds) {
   XSync(d, False);
   const std::set<Window> before = TopWindows(d);
-  TChild c = Spawn(program, env, false);
+  TRun c = Spawn(program, env, false);
   TIdle r;
   const long long deadline = c.forkNs + 20000000000LL;
   while (r.startupMs < 0) {
@@ -313,17 +295,16 @@ TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGe
     if (r.startupMs < 0)
       SleepNs(1000000);
   }
-  const TCpu a = ReadCpu(c.pid);
+  const TCpu a = ReadCpu(c.child->Pid());
   SleepNs(static_cast<long long>(idleSeconds) * 1000000000LL);
-  const TCpu b = ReadCpu(c.pid);
-  r.rssKiB = PeakRssKiB(c.pid);
+  const TCpu b = ReadCpu(c.child->Pid());
+  r.rssKiB = PeakRssKiB(c.child->Pid());
   const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   r.idleTickMs = static_cast<double>(b.ticks - a.ticks) * msPerTick;
   r.idleRunMs = static_cast<double>(b.runNs - a.runNs) / 1e6;
   r.wakeups = b.switches - a.switches;
-  kill(c.pid, SIGTERM);
-  int status = 0;
-  waitpid(c.pid, &status, 0);
+  kill(c.child->Pid(), SIGTERM);
+  c.child->WaitExit(10.0);
   return r;
 }
 

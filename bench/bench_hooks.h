@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/x_pixels.h"
+#include "tests/probe/x_pixels.h"
 #include "window/toolkit.h"
 
 // The driver starts a program with QORVANE_BENCH_FD set to the write end of a pipe; the program

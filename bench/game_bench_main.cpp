@@ -10,7 +10,7 @@
 
 #include "app/app.h"
 #include "bench/bench_hooks.h"
-#include "tests/window_probe.h"
+#include "tests/probe/window_probe.h"
 #include "window/image_loader.h"
 #include "window/layout.h"
 #include "window/toolkit.h"

@@ -2,9 +2,11 @@
 # gives qorvane::fltk and qorvane::fltk_images. QORVANE_FLTK_VERSION says which was found.
 #
 # fltk-config is the way both versions support: on 1.4 its flags bring the include paths that
-# FLTK's headers need (cairo's among them), which a plain search for FL/Fl.H misses. FLTK 1.4's
-# CMake package is not used: Debian 13's copy declares some of its imported targets twice and
-# names programs that its -dev package does not install, so find_package() stops with an error.
+# FLTK's headers need (cairo's among them), which a plain search for FL/Fl.H misses. FLTK's own
+# CMake packages are not used on either release: Debian 12's FLTKConfig.cmake names
+# /usr/bin/fluid, which libfltk1.3-dev does not install, and Debian 13's (FLTK 1.4) declares some
+# of its imported targets twice and names programs that its -dev package does not install, so
+# find_package() stops with an error on both.
 find_program(QORVANE_FLTK_CONFIG fltk-config)
 if(NOT QORVANE_FLTK_CONFIG)
   message(FATAL_ERROR "FLTK not found (no fltk-config): apt-get install libfltk1.4-dev (Debian 13) "

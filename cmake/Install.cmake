@@ -85,8 +85,3 @@ if(QORVANE_INSTALL_DOCS)
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# The install test runs this cmake on the build folder.
-if(TARGET install_test)
-  target_compile_definitions(install_test PRIVATE QORVANE_CMAKE="${CMAKE_COMMAND}"
-                                                   QORVANE_BUILD_DIR="${PROJECT_BINARY_DIR}")
-endif()

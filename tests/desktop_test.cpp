@@ -214,33 +214,6 @@ TEST_F(DesktopTest, FixedButtonsOpenSiteAndReadme) {
 
 namespace {
 
-// What the process writes to standard error while the object lives.
-class TStderrCapture {
-public:
-  TStderrCapture() : path_(dir_.Path() + "/stderr") {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDERR_FILENO);
-    close(fd);
-  }
-  ~TStderrCapture() {
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  std::string Text() {
-    std::fflush(stderr);
-    std::ifstream in(path_);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
-private:
-  TTempDir dir_;
-  std::string path_;
-  int saved_ = -1;
-};
-
 TEST_F(DesktopTest, NoHandlerIsReportedOnStandardErrorInOneLine) {
   ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
   StartGameAndShow();

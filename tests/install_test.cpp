@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "content/tables.h"
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
+#include "tests/probe/x_pixels.h"
 #include "tests/support.h"
-#include "tests/x_pixels.h"
 #include "window/image_loader.h"
 #include "window/layout.h"
 
@@ -56,10 +56,7 @@ bool IsExecutableFile(const fs::path &p) {
 }
 
 std::string FileText(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return qtest::ReadFile(p);
 }
 
 // Largest difference of one colour channel between the panel on screen and the expected picture,

@@ -1,10 +1,14 @@
-// The picture decoder without a window: the DCT scale it picks for the panel it must cover, and
-// the work a file may ask for.
+// The picture decoder without a window: cover fitting and shrinking, the DCT scale it picks for the
+// panel it must cover, and the work a file may ask for.
 #include <gtest/gtest.h>
 
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support.h"
 #include "window/image_loader.h"
@@ -49,6 +53,89 @@ TEST(PictureTest, TheDctScaleCoversWhatIsAskedForOrIsWhole) {
     EXPECT_EQ(out.w, c.wantW);
     EXPECT_EQ(out.h, c.wantH);
     EXPECT_EQ(out.px.size(), static_cast<size_t>(out.w) * out.h * 3);
+  }
+}
+
+// A smooth test card: red grows left to right, green top to bottom.
+int gCardW = 0, gCardH = 0;
+void Card(int x, int y, unsigned char rgb[3]) {
+  rgb[0] = static_cast<unsigned char>(std::lround(255.0 * x / (gCardW - 1)));
+  rgb[1] = static_cast<unsigned char>(std::lround(255.0 * y / (gCardH - 1)));
+  rgb[2] = 90;
+}
+
+// The file decoded and fitted for the panel at factor 1, as the window shows it; empty if the
+// load failed.
+std::vector<uint8_t> Fitted(const std::string &path) {
+  picture::TRgb decoded;
+  if (!picture::DecodeJpegFile(path, decoded, layout::kPanelW, layout::kPanelH))
+    return {};
+  const picture::TRgb fitted = picture::CoverFit(decoded, layout::kPanelW, layout::kPanelH);
+  EXPECT_EQ(fitted.w, layout::kPanelW);
+  EXPECT_EQ(fitted.h, layout::kPanelH);
+  return fitted.px;
+}
+
+TEST(PictureTest, CoverFittingKeepsThePictureMiddle) {
+  struct TCase {
+    const char *what;
+    int w, h;
+  } cases[] = {
+      {"exact", 384, 264},
+      {"taller", 384, 300},
+      {"wider", 500, 264},
+      {"smaller", 192, 264},
+      {"small both ways", 100, 50},
+      {"much larger", 3072, 2112},
+      {"large and tall", 1200, 4000},
+  };
+  TTempDir dir;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    gCardW = c.w;
+    gCardH = c.h;
+    std::string path = dir.Path() + "/card.jpg";
+    WriteJpeg(path, c.w, c.h, Card);
+    const std::vector<uint8_t> px = Fitted(path);
+    ASSERT_FALSE(px.empty());
+
+    const double scale = std::max(384.0 / c.w, 264.0 / c.h);
+    const double ox = (c.w * scale - 384) / 2, oy = (c.h * scale - 264) / 2;
+    int worst = 0;
+    for (int py = 0; py < 264; py += 7) {
+      for (int px_ = 0; px_ < 384; px_ += 11) {
+        // Centre of the panel pixel, in source pixels.
+        double sx = (px_ + ox + 0.5) / scale - 0.5, sy = (py + oy + 0.5) / scale - 0.5;
+        sx = std::min<double>(std::max(sx, 0.0), c.w - 1);
+        sy = std::min<double>(std::max(sy, 0.0), c.h - 1);
+        const uint8_t *p = &px[(static_cast<size_t>(py) * 384 + px_) * 3];
+        int dr = std::abs(p[0] - static_cast<int>(std::lround(255.0 * sx / (c.w - 1))));
+        int dg = std::abs(p[1] - static_cast<int>(std::lround(255.0 * sy / (c.h - 1))));
+        worst = std::max({worst, dr, dg});
+      }
+    }
+    EXPECT_LE(worst, 4) << "the fitted pixels differ from the picture's middle";
+  }
+}
+
+void Checker(int x, int y, unsigned char rgb[3]) {
+  unsigned char v = ((x + y) & 1) ? 255 : 0;
+  rgb[0] = rgb[1] = rgb[2] = v;
+}
+
+TEST(PictureTest, ShrinkingAveragesInsteadOfAliasing) {
+  TTempDir dir;
+  for (int factor : {3, 4}) {
+    SCOPED_TRACE(factor);
+    std::string path = dir.Path() + "/checker.jpg";
+    WriteJpeg(path, 384 * factor, 264 * factor, Checker);
+    const std::vector<uint8_t> px = Fitted(path);
+    ASSERT_FALSE(px.empty());
+    int outliers = 0;
+    for (size_t i = 0; i < px.size(); i += 3)
+      if (std::abs(px[i] - 128) > 24)
+        ++outliers;
+    EXPECT_EQ(outliers, 0) << "a fine checkerboard must shrink to an even grey";
   }
 }
 

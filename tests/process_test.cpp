@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "tests/support.h"
 #include "window/layout.h"
 
@@ -74,10 +74,7 @@ TEST_F(ProcessTest, DiagnosticsReachAPipeBeforeTheExit) {
 
 namespace {
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using qtest::ReadFile;
 
 const char kBothLines[] = "Unable to load image.\nFile doesn't exist \n";
 
@@ -229,14 +226,6 @@ void Photo(int x, int y, unsigned char *rgb) {
   rgb[2] = static_cast<unsigned char>(90 + n);
 }
 
-long PeakKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::stol(line.substr(6));
-  return -1;
-}
-
 // The first room's picture replaced by a 24-megapixel photo: it shows, and the whole process
 // stays under 200 MiB at its peak.
 TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
@@ -255,7 +244,7 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     Window w = qtest::WaitForGameWindow(display_, game);
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const long peak = PeakKb(game.Pid());
+    const long peak = qtest::StatusKiB("VmHWM", game.Pid());
     RecordProperty(progressive ? "peak_kb_progressive" : "peak_kb_baseline", peak);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 200 * 1024);
@@ -263,14 +252,6 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     ASSERT_NE(game.WaitExit(5.0), -1);
     EXPECT_EQ(ReadFile(out), "") << "the photo was refused";
   }
-}
-
-long VmPeakKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmPeak:", 0) == 0)
-      return std::stol(line.substr(7));
-  return -1;
 }
 
 // Under an address-space limit (ulimit -v) from far too small to enough, the game either runs,
@@ -284,7 +265,7 @@ TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
     Window w = qtest::WaitForGameWindow(display_, game);
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    peakKb = VmPeakKb(game.Pid());
+    peakKb = qtest::StatusKiB("VmPeak", game.Pid());
     qtest::RequestClose(display_, w);
     ASSERT_NE(game.WaitExit(5.0), -1);
   }

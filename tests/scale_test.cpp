@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
+#include "tests/probe/x_pixels.h"
 #include "tests/support.h"
-#include "tests/x_pixels.h"
 #include "window/image_loader.h"
 #include "window/layout.h"
 #include "window/toolkit.h"

@@ -16,7 +16,7 @@
 #include "content/endings.h"
 #include "content/map_words.h"
 #include "content/tables.h"
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "world/codes.h"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include "app/app.h"
 #include "story/story_mgr.h"
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "window/window_mgr.h"
 #include "world/entity.h"
 #include "world/room.h"
@@ -179,31 +179,6 @@ void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegF
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
   std::fclose(f);
-}
-
-TStdoutCapture::TStdoutCapture() {
-  char tmpl[] = "/tmp/qorvane-stdout-XXXXXX";
-  int fd = mkstemp(tmpl);
-  path_ = tmpl;
-  std::fflush(stdout);
-  saved_ = dup(STDOUT_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  close(fd);
-}
-
-std::string TStdoutCapture::Text() {
-  std::fflush(stdout);
-  std::ifstream in(path_);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-TStdoutCapture::~TStdoutCapture() {
-  std::fflush(stdout);
-  dup2(saved_, STDOUT_FILENO);
-  close(saved_);
-  unlink(path_.c_str());
 }
 
 TTempDir::TTempDir() {

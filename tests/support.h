@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/headless.h"
-#include "tests/window_probe.h"
+#include "tests/probe/files.h"
+#include "tests/probe/headless.h"
+#include "tests/probe/window_probe.h"
 
 namespace qtest {
 
@@ -70,18 +71,6 @@ struct TJpegForm {
 // Writes a JPEG file of w x h; fn gives each pixel's RGB, or its four inks (0 = none).
 using TColourFn = void (*)(int x, int y, unsigned char *px);
 void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegForm &form = {});
-
-// Captures what the process writes to stdout while the object lives.
-class TStdoutCapture {
-public:
-  TStdoutCapture();
-  ~TStdoutCapture();
-  std::string Text();
-
-private:
-  int saved_ = -1;
-  std::string path_;
-};
 
 // A fresh temporary directory, removed with everything in it when the object dies.
 class TTempDir {

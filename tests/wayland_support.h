@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "tests/support.h"
 
 struct wl_display;

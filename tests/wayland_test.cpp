@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "tests/wayland_support.h"
 #include "window/image_loader.h"
 #include "window/layout.h"

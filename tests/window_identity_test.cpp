@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "window/window_mgr.h"
 
 namespace {

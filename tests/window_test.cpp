@@ -26,8 +26,8 @@
 
 #include "app/app.h"
 #include "story/story_mgr.h"
+#include "tests/probe/x_pixels.h"
 #include "tests/support.h"
-#include "tests/x_pixels.h"
 #include "window/layout.h"
 #include "window/window_mgr.h"
 #include "world/codes.h"
@@ -147,77 +147,9 @@ void Card(int x, int y, unsigned char rgb[3]) {
   rgb[2] = 90;
 }
 
-TEST_F(WindowTest, CoverFittingShowsThePictureMiddle) {
-  struct TCase {
-    const char *what;
-    int w, h;
-  } cases[] = {
-      {"exact", 384, 264},
-      {"taller", 384, 300},
-      {"wider", 500, 264},
-      {"smaller", 192, 264},
-      {"small both ways", 100, 50},
-      {"much larger", 3072, 2112},
-      {"large and tall", 1200, 4000},
-  };
-  TTempDir dir;
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    gCardW = c.w;
-    gCardH = c.h;
-    std::string path = dir.Path() + "/card.jpg";
-    WriteJpeg(path, c.w, c.h, Card);
-    WindowMgr->ChangeStoryImage(path);
-    ASSERT_NE(WindowMgr->StoryImg, nullptr);
-    std::vector<unsigned char> px = ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH);
-
-    const double scale = std::max(384.0 / c.w, 264.0 / c.h);
-    const double ox = (c.w * scale - 384) / 2, oy = (c.h * scale - 264) / 2;
-    int worst = 0;
-    for (int py = 0; py < 264; py += 7) {
-      for (int px_ = 0; px_ < 384; px_ += 11) {
-        // Centre of the panel pixel, in source pixels.
-        double sx = (px_ + ox + 0.5) / scale - 0.5, sy = (py + oy + 0.5) / scale - 0.5;
-        sx = std::min<double>(std::max(sx, 0.0), c.w - 1);
-        sy = std::min<double>(std::max(sy, 0.0), c.h - 1);
-        const unsigned char *p = &px[(static_cast<size_t>(py) * 384 + px_) * 3];
-        int dr = std::abs(p[0] - static_cast<int>(std::lround(255.0 * sx / (c.w - 1))));
-        int dg = std::abs(p[1] - static_cast<int>(std::lround(255.0 * sy / (c.h - 1))));
-        worst = std::max({worst, dr, dg});
-      }
-    }
-    EXPECT_LE(worst, 4) << "panel pixels differ from the picture's middle";
-  }
-}
-
-void Checker(int x, int y, unsigned char rgb[3]) {
-  unsigned char v = ((x + y) & 1) ? 255 : 0;
-  rgb[0] = rgb[1] = rgb[2] = v;
-}
-
-TEST_F(WindowTest, ShrinkingAveragesInsteadOfAliasing) {
-  TTempDir dir;
-  for (int factor : {3, 4}) {
-    SCOPED_TRACE(factor);
-    std::string path = dir.Path() + "/checker.jpg";
-    WriteJpeg(path, 384 * factor, 264 * factor, Checker);
-    WindowMgr->ChangeStoryImage(path);
-    std::vector<unsigned char> px = ReadWindowPixels(kPanelX, kPanelY, kPanelW, kPanelH);
-    int outliers = 0;
-    for (size_t i = 0; i < px.size(); i += 3)
-      if (std::abs(px[i] - 128) > 24)
-        ++outliers;
-    EXPECT_EQ(outliers, 0) << "a fine checkerboard must shrink to an even grey";
-  }
-}
-
 // Peak address space of the process: a large allocation shows here even before it is touched.
 long VmPeakKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmPeak:", 0) == 0)
-      return std::stol(line.substr(7));
-  return -1;
+  return qtest::StatusKiB("VmPeak");
 }
 
 long MaxRssKb() {
@@ -262,18 +194,13 @@ std::string WriteScans(const std::string &path, int scans) {
   return path;
 }
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(WindowTest, BadPicturesFailAndKeepTheOldOne) {
   TTempDir dir;
   const std::string good = dir.Path() + "/good.jpg";
   gCardW = 384;
   gCardH = 264;
   WriteJpeg(good, 384, 264, Card);
-  const std::string goodBytes = Slurp(good);
+  const std::string goodBytes = qtest::ReadFile(good);
 
   auto write = [&](const std::string &name, const std::string &bytes) {
     std::string p = dir.Path() + "/" + name;

@@ -10,7 +10,7 @@
 # JOBS sets the build's parallelism; DEB_BUILD_OPTIONS (nocheck, noopt, nostrip) is honoured.
 set -euo pipefail
 
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 out="$(realpath -m "${1:-$top/build-deb}")"
 if [[ ${QORVANE_NO_INSTALL:-0} != 1 ]]; then
   "$top/tools/install-deps.sh" --package >&2 # stdout carries only the package's path

@@ -8,17 +8,12 @@
 # Works from any directory.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-src="$root/docs/readme.ms"
-out="$root/Qorvane_Readme.pdf"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+src="$top/docs/readme.ms"
+out="$top/Qorvane_Readme.pdf"
 
-for tool in groff gropdf tbl pdfinfo img2pdf; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "build-readme: '$tool' not found (apt-get install groff poppler-utils img2pdf)" >&2
-    exit 1
-  fi
-done
-figure_png="$root/docs/screenshots/window-parts.png"
+need_tools "groff poppler-utils img2pdf" groff gropdf tbl pdfinfo img2pdf
+figure_png="$top/docs/screenshots/window-parts.png"
 if [[ ! -f "$figure_png" ]]; then
   echo "build-readme: $figure_png is missing; tools/take-screenshots.sh makes it" >&2
   exit 1
@@ -28,14 +23,14 @@ fi
 # next, unless the caller sets one: the date of the manual's last commit, or
 # of the file itself while it has none.
 if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-  SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct -- docs/readme.ms 2>/dev/null || true)"
+  SOURCE_DATE_EPOCH="$(git -C "$top" log -1 --format=%ct -- docs/readme.ms 2>/dev/null || true)"
   if [[ -z "$SOURCE_DATE_EPOCH" ]]; then
     SOURCE_DATE_EPOCH="$(stat -c %Y "$src")"
   fi
 fi
 export SOURCE_DATE_EPOCH
 
-tmp="$(mktemp "$root/.Qorvane_Readme.XXXXXX.pdf")"
+tmp="$(mktemp "$top/.Qorvane_Readme.XXXXXX.pdf")"
 trap 'rm -f "$tmp"' EXIT
 
 # The window figure goes in as a PDF page (gropdf places only PDF pictures);
@@ -67,7 +62,7 @@ fi
 # (Writing to standard output keeps the random temporary name out of the
 # file identifier that gs computes.)
 if command -v gs >/dev/null 2>&1; then
-  small="$(mktemp "$root/.Qorvane_Readme.XXXXXX.pdf")"
+  small="$(mktemp "$top/.Qorvane_Readme.XXXXXX.pdf")"
   trap 'rm -f "$tmp" "$warnings" "$small"; rm -rf "$figdir"' EXIT
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompatibilityLevel=1.5 \
     -dSubsetFonts=true -dEmbedAllFonts=true -dAutoRotatePages=/None \

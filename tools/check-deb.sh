@@ -2,13 +2,13 @@
 # The Debian package for a release, end to end, in brand-new minimal roots of that release: the
 # source package built from a root with only its build dependencies, twice, to show the binary
 # package is reproducible; lintian on both, pedantic; the AppStream file and menu entry;
-# autopkgtest (tools/deb-build-check.sh). Then, in another new root, apt-get install, the menu
-# entry started under Xvfb, and apt-get remove --purge (tools/deb-root-check.sh). Needs root, for
+# autopkgtest (tools/lib/deb-build-check.sh). Then, in another new root, apt-get install, the menu
+# entry started under Xvfb, and apt-get remove --purge (tools/lib/deb-root-check.sh). Needs root, for
 # the fresh roots. Works from any directory.
 #
 #   tools/check-deb.sh [bookworm|trixie]    (default bookworm: Debian 12; trixie: Debian 13)
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$top"
 started=$SECONDS
 
@@ -20,7 +20,7 @@ echo "==== the package for $release, built from the committed tree (git archive 
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
-tools/fresh-root.sh --release "$release" run "$tmp/build" bash tools/deb-build-check.sh
+tools/lib/fresh-root.sh --release "$release" run "$tmp/build" bash tools/lib/deb-build-check.sh
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }
 deb="${debs[0]}"
@@ -29,13 +29,15 @@ cp "$tmp"/build/out/* build-deb/"$release"/
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes), built on $release in $((SECONDS - started)) s; kept in build-deb/$release"
 dpkg-deb -f "$deb" Depends
 
-# The first room's picture, as the room table names it.
-picture=$(sed -n 's/^ *{ *1,.*"data\/media\/img\/\([^"]*\.jpg\)".*/\1/p' content/room_table.cpp | head -n 1)
-[[ -n $picture ]] || { echo "check-deb: cannot tell the first room's picture from content/room_table.cpp" >&2; exit 1; }
+# The first room's picture, as the book's facts tool gives it.
+tools/install-deps.sh
+build_preset game qorvane-facts
+picture=$(basename "$(build-game/tools/qorvane-facts first-picture)")
 
-mkdir -p "$tmp/src/tools"
+mkdir -p "$tmp/src/tools/lib"
 cp "$deb" "$tmp/src/"
-cp tools/deb-root-check.sh tools/root-check-lib.sh tools/with-xvfb.sh "$tmp/src/tools/"
-tools/fresh-root.sh --release "$release" run "$tmp/src" \
-  bash tools/deb-root-check.sh "$(basename "$deb")" "$picture"
+cp tools/with-xvfb.sh "$tmp/src/tools/"
+cp tools/lib/deb-root-check.sh tools/lib/root-check.sh tools/lib/common.sh "$tmp/src/tools/lib/"
+tools/lib/fresh-root.sh --release "$release" run "$tmp/src" \
+  bash tools/lib/deb-root-check.sh "$(basename "$deb")" "$picture"
 echo "check-deb: the package for $release passed every check ($((SECONDS - started)) s)"

@@ -33,7 +33,7 @@ for option in "$@"; do
     tests=1
     packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
     ;;
-  --bench) packages+=(libx11-dev xvfb) ;;
+  --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
   --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
   *)
     echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package])" >&2

@@ -10,15 +10,11 @@
 # Usage: tools/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+root=$top # the Perl below reads it too
 out="${1:-$root/docs/plates-contact-sheet.png}"
 
-for tool in perl convert montage; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "make-contact-sheet: '$tool' not found (apt-get install perl imagemagick fonts-dejavu-core)" >&2
-    exit 1
-  fi
-done
+need_tools "perl imagemagick fonts-dejavu-core" perl convert montage
 
 # Every SVG in art/ but the icon is a plate, shown in the folder's order. What each one draws, as
 # case-insensitive Perl patterns; a plate without markers is quoted from each passage's start and

@@ -4,14 +4,9 @@
 # Works from any directory.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-top="$root"
-source "$root/tools/script-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-if ! command -v dot >/dev/null 2>&1; then
-  echo "make-storymap: 'dot' not found; install graphviz (apt-get install graphviz)" >&2
-  exit 1
-fi
+need_tools graphviz dot
 build_preset game qorvane-storymap
 
 tmp="$(mktemp -d)"
@@ -22,7 +17,7 @@ dot -Tsvg "$tmp/storymap.dot" >"$tmp/plain.svg"
 sed '1a <!-- Qorvane story map, drawn by tools/make-storymap.sh from docs/storymap.dot: do not edit. -->' \
   "$tmp/plain.svg" >"$tmp/storymap.svg"
 
-mv "$tmp/storymap.dot" "$root/docs/storymap.dot"
-mv "$tmp/storymap.svg" "$root/docs/storymap.svg"
-chmod 644 "$root/docs/storymap.dot" "$root/docs/storymap.svg"
+mv "$tmp/storymap.dot" "$top/docs/storymap.dot"
+mv "$tmp/storymap.svg" "$top/docs/storymap.svg"
+chmod 644 "$top/docs/storymap.dot" "$top/docs/storymap.svg"
 echo "make-storymap: wrote docs/storymap.dot and docs/storymap.svg"

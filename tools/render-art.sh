@@ -8,10 +8,10 @@
 # Usage: tools/render-art.sh [NAME...]   (no names: every plate and the icon)
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-art="$root/art"
-img="$root/data/media/img"
-icons="$root/data/icons/hicolor"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+art="$top/art"
+img="$top/data/media/img"
+icons="$top/data/icons/hicolor"
 
 # Every SVG in art/ but the icon is a plate: a new picture is its SVG and the room that names it.
 plates=()
@@ -28,12 +28,7 @@ quality=90
 # still stops a plate that has turned noisy or photographic.
 max_bytes=196608
 
-for tool in rsvg-convert pngtopnm cjpeg; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "render-art: '$tool' not found (apt-get install librsvg2-bin netpbm libjpeg-turbo-progs)" >&2
-        exit 1
-    fi
-done
+need_tools "librsvg2-bin netpbm libjpeg-turbo-progs" rsvg-convert pngtopnm cjpeg
 
 if [ "$#" -gt 0 ]; then
     plates=("$@")

@@ -6,9 +6,8 @@
 # Without --scale it measures at factor 1 and, on FLTK 1.4, which draws at the desktop's factor,
 # at factor 2 as well (FLTK 1.3 has factor 1 only); one table for each.
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$top"
-source tools/script-lib.sh
 
 tools/install-deps.sh --bench
 

@@ -2,9 +2,8 @@
 # Installs what is missing, builds the game in Release (in build-game/, a folder of its own) and
 # starts it beside its data/.
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$top"
-source tools/script-lib.sh
 
 tools/install-deps.sh || { echo "run-game: the packages the game needs are not installed (see above)" >&2; exit 1; }
 build_preset game qorvane

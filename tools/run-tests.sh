@@ -2,31 +2,38 @@
 # Installs what is missing, builds with warnings as errors and runs the whole test suite, each
 # stage on a private Xvfb server of its own.
 #
-# Stages: the suite (release preset); with FLTK 1.4, the game as a native Wayland client under a
-# headless compositor (wayland preset); the suite again under ASan and UBSan with the leak canary
-# (asan preset); the picture-loader fuzzer (fuzz preset, clang); memcheck of the three endings.
-# Each stage says how long it took; the last line counts the suite's tests, the Wayland ones too.
+# Every stage is a CMake preset (CMakePresets.json holds what it needs, the sanitizers' settings
+# among them) or CTest's memcheck with the settings the build records: the suite (release); with
+# FLTK 1.4, the game as a native Wayland client under a headless compositor (wayland); the suite
+# again under ASan and UBSan with the leak canary (asan); the picture-loader fuzzer (fuzz, clang);
+# memcheck of the three endings. Each stage says how long it took; the last line counts the
+# suite's tests, the Wayland ones too.
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$top"
-source tools/script-lib.sh
 
 tools/install-deps.sh --tests
 jobs="$(nproc)"
-rel=tests/reliability
 started=$SECONDS
 took() { echo "   ($((SECONDS - started)) s)"; started=$SECONDS; }
 
-echo "== build (release preset: Release, warnings are errors)"
-build_preset release
-took
+# build PRESET WHAT, then tests PRESET [LOG]: one stage each.
+build() {
+  echo "== $2"
+  build_preset "$1"
+  took
+}
+tests() {
+  local preset=$1 log=${2:-/dev/null}
+  tools/with-xvfb.sh ctest --preset "$preset" -j"$jobs" | tee "$log"
+  took
+}
 
+build release "build (release preset: Release, warnings are errors)"
 echo "== tests"
-tools/with-xvfb.sh ctest --preset release -j"$jobs" | tee build/ctest.log
-took
+tests release build/ctest.log
 
-# Built only where FLTK is 1.4 or newer: the game as a native Wayland client, each test under a
-# headless sway of its own and with no X server (the release preset above leaves them out).
+# Built only where FLTK is 1.4 or newer: each test under a headless sway of its own, no X server.
 if [[ -x build/tests/wayland_test ]]; then
   echo "== wayland (the game under a headless sway at output scale 1 and 2)"
   rm -f build/ctest-wayland.log
@@ -34,21 +41,15 @@ if [[ -x build/tests/wayland_test ]]; then
   took
 fi
 
-echo "== sanitizers: build (asan preset: ASan + UBSan, Debug, warnings are errors)"
-build_preset asan
-took
-
-asan_presses="${QORVANE_ASAN_SOAK_PRESSES:-3000}"
-echo "== sanitizers: tests (the soak scaled down to $asan_presses presses)"
-# Reports go to files, so one from any process (a forked child too) fails the stage.
+build asan "sanitizers: build (asan preset: ASan + UBSan, Debug, warnings are errors)"
+echo "== sanitizers: tests (the soak scaled down, the leak canary)"
+# Reports also go to files, so one from any process (a forked child too) fails the stage.
 reports="$top/build-asan/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
-export LSAN_OPTIONS="suppressions=$top/$rel/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 failed=0
-ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:log_path=$reports/asan" \
-  QORVANE_SOAK_PRESSES="$asan_presses" \
-  tools/with-xvfb.sh ctest --preset asan -j"$jobs" || failed=1
+export QORVANE_ASAN_OPTIONS="log_path=$reports/asan" QORVANE_UBSAN_OPTIONS="log_path=$reports/ubsan"
+tests asan || failed=1
+unset QORVANE_ASAN_OPTIONS QORVANE_UBSAN_OPTIONS
 if compgen -G "$reports/*" >/dev/null; then
   cat "$reports"/*
   echo "sanitizer reports above"
@@ -56,45 +57,20 @@ if compgen -G "$reports/*" >/dev/null; then
 fi
 [[ $failed -eq 0 ]] || exit 1
 
-# The suppressions must hide the toolkit's caches and nothing of ours: the canary loses exactly
-# one block of 77 bytes from a callback of FLTK's event loop, and that one leak must be reported.
-canary_log="$top/build-asan/leak-canary.log"
-ASAN_OPTIONS="detect_leaks=1" tools/with-xvfb.sh build-asan/$rel/leak_canary >"$canary_log" 2>&1 || true
-if ! grep -q 'SUMMARY: AddressSanitizer: 77 byte(s) leaked in 1 allocation(s)\.' "$canary_log" ||
-  ! grep -q 'leak_canary\.cpp' "$canary_log"; then
-  cat "$canary_log"
-  echo "the leak canary's one leak was not reported alone: the suppressions hide too much or too little"
-  exit 1
-fi
-echo "   leak canary: its 77-byte leak was reported, the toolkit's caches were not"
-took
-
-fuzz_seconds="${QORVANE_FUZZ_SECONDS:-60}"
-echo "== fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan, the whole tree, warnings are errors)"
-build_preset fuzz
-took
-
-echo "== fuzz: picture loader for $fuzz_seconds s"
-# New inputs go to a scratch folder; the seed corpus in the repository is only read.
-scratch="$(mktemp -d)"
-if ! build-fuzz/$rel/fuzz_picture -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-  -dict=$rel/jpeg.dict -artifact_prefix=build-fuzz/ "$scratch" $rel/fuzz-corpus \
-  >build-fuzz/fuzz.log 2>&1; then
+build fuzz "fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan, the whole tree, warnings are errors)"
+echo "== fuzz: picture loader for ${QORVANE_FUZZ_SECONDS:-60} s"
+ctest --preset fuzz -V >build-fuzz/fuzz.log 2>&1 || {
   tail -n 80 build-fuzz/fuzz.log
-  rm -rf "$scratch"
   echo "the fuzzer found a fault; the input is saved in build-fuzz/"
   exit 1
-fi
-rm -rf "$scratch"
-grep -E '^Done [0-9]+ runs' build-fuzz/fuzz.log
+}
+grep -E 'Done [0-9]+ runs' build-fuzz/fuzz.log
 took
 
 echo "== memcheck: playthroughs to the three endings (release preset, CTest's memcheck)"
 rm -f build/Testing/Temporary/MemoryChecker.*.log
 if ! tools/with-xvfb.sh ctest --test-dir build -T memcheck -R 'ClicksLeadToTheEnding' \
-  --overwrite MemoryCheckCommand="$(command -v valgrind)" \
-  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite --track-origins=yes --num-callers=50" \
-  --overwrite MemoryCheckSuppressionFile="$top/$rel/valgrind.supp" >build/memcheck.log 2>&1; then
+  >build/memcheck.log 2>&1; then
   cat build/memcheck.log build/Testing/Temporary/MemoryChecker.*.log
   echo "memcheck failed on the way to an ending"
   exit 1

@@ -10,25 +10,18 @@
 # Works from any directory.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="$root/docs/screenshots"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+out="$top/docs/screenshots"
 
 if [[ "${1:-}" != "--in-xvfb" ]]; then
-  for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "take-screenshots: '$tool' not found (apt-get install xvfb xdotool imagemagick)" >&2
-      exit 1
-    fi
-  done
-  top="$root"
-  source "$root/tools/script-lib.sh"
+  need_tools "xvfb xdotool imagemagick" Xvfb xdotool import convert
   build_preset game qorvane qorvane-facts
   mkdir -p "$out"
   # A private X server of our own: no window manager, so the window sits at (1,20) undecorated.
-  exec "$root/tools/with-xvfb.sh" "$0" --in-xvfb
+  exec "$top/tools/with-xvfb.sh" "$0" --in-xvfb
 fi
 
-cd "$root" # the game reads data/media/img/ from its working directory
+cd "$top" # the game reads data/media/img/ from its working directory
 ./build-game/qorvane >/dev/null &
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT

@@ -11,7 +11,8 @@
 set -euo pipefail
 
 [[ $# -gt 0 ]] || { echo "usage: tools/with-xvfb.sh COMMAND..." >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+need_tools xvfb Xvfb
 
 dir=$(mktemp -d)
 server=""

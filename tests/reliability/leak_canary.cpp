@@ -1,4 +1,4 @@
-// Leak canary for the sanitizer stage: the toolkit's font caches must pass, a leak of ours must not.
+// Leak canary for the sanitizers: the toolkit's font caches must pass, a leak of ours must not.
 //
 // It opens a window with text (so FLTK, Xft and fontconfig build their process-lifetime caches)
 // and then, from a callback that FLTK's event loop runs, loses one block of 77 bytes. Under the

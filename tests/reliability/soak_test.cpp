@@ -77,12 +77,7 @@ unsigned long EnvNumber(const char *name, unsigned long fallback) {
 }
 
 long RssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
+  return qtest::StatusKiB("VmRSS");
 }
 
 bool EndsWith(const std::string &s, const std::string &tail) {

@@ -146,11 +146,7 @@ void Stripes(int x, int y, unsigned char *rgb) {
 }
 
 long VmSizeKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmSize:", 0) == 0)
-      return std::stol(line.substr(7));
-  return -1;
+  return qtest::StatusKiB("VmSize");
 }
 
 TEST_F(StallTest, MemoryThatRunsOutFailsTheLoadAndTheGameGoesOn) {

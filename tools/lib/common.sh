@@ -1,5 +1,23 @@
-# Shared by the scripts in tools/: configuring and building a CMake preset with a readable failure.
-# Source it after setting `top` to the repository's top folder.
+# Shared by the scripts in tools/: the repository's top folder, a check for the programs a script
+# needs, and configuring and building a CMake preset with a readable failure.
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"    (from a script in tools/)
+
+# The repository's top folder, wherever the script was started from.
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# need_tools PACKAGES TOOL...: stops with one line naming the missing programs and the packages
+# that hold them.
+need_tools() {
+  local packages="$1" tool missing=()
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "${0##*/}: ${missing[*]} not found (apt-get install $packages)" >&2
+    exit 1
+  fi
+}
 
 # The build folder each preset in CMakePresets.json uses.
 preset_dir() {

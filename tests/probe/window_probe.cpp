@@ -1,5 +1,5 @@
 // Reading the pane and the choice column, in the real window or the recording front end.
-#include "tests/window_probe.h"
+#include "tests/probe/window_probe.h"
 
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/headless.h"
+#include "tests/probe/headless.h"
 #include "window/window_mgr.h"
 
 namespace qtest {

@@ -1,5 +1,5 @@
 // The recording front end: the story pane as a string and the choice column as bare buttons.
-#include "tests/headless.h"
+#include "tests/probe/headless.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>

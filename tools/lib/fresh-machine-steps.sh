@@ -2,13 +2,13 @@
 # What a new user does on a brand-new Debian 12 or 13, run inside the fresh root that
 # tools/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
 #
-#   tools/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
-#   tools/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
+#   tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
+#   tools/lib/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 check_name="fresh machine"
-source tools/root-check-lib.sh
+source tools/lib/root-check.sh
 
 # With a display: the game's window appears and shows the first room's picture, pixel for pixel
 # as near as JPEG decoders agree.
@@ -25,8 +25,9 @@ window_check() {
     sleep 0.5
   done
   [[ -n $id ]] || { cat "$tmp/game.log"; fail "no window 'Qorvane, v1.0' appeared within 5 minutes"; }
-  picture=$(sed -n 's/^ *{ *1,.*"\(data\/media\/img\/[^"]*\.jpg\)".*/\1/p' content/room_table.cpp | head -n 1)
-  [[ -f $picture ]] || fail "cannot tell the first room's picture from content/room_table.cpp"
+  # The game command built the book's facts tool beside the game.
+  picture=$(build-game/tools/qorvane-facts first-picture) || true
+  [[ -f $picture ]] || fail "the facts tool (build-game/tools/qorvane-facts) names no first picture"
   psnr=$(panel_shows "$id" "$picture")
   echo "window 'Qorvane, v1.0' ($id) shows $picture: PSNR $psnr dB against the file"
 }
@@ -36,7 +37,7 @@ if [[ ${1:-} == --window ]]; then
   exit 0
 fi
 
-[[ $# -eq 2 ]] || fail "usage: tools/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
+[[ $# -eq 2 ]] || fail "usage: tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
 game_cmd="$1"
 tests_cmd="$2"
 export DEBIAN_FRONTEND=noninteractive
@@ -51,7 +52,7 @@ last=$(tail -n 1 /tmp/game-no-display.log)
 done_step "installed, built, and stopped at the missing display (exit $status)"
 
 step "$game_cmd, under Xvfb"
-with_window_tools tools/with-xvfb.sh bash tools/fresh-machine-steps.sh --window "$game_cmd"
+with_window_tools tools/with-xvfb.sh bash tools/lib/fresh-machine-steps.sh --window "$game_cmd"
 done_step "the game's window appeared with the first room's picture"
 
 step "$tests_cmd"

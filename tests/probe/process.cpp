@@ -1,5 +1,5 @@
 // Test support for whole programs: spawning without a shell, finding and closing their window.
-#include "tests/process_support.h"
+#include "tests/probe/process.h"
 #include "window/window_mgr.h"
 
 #include <X11/Xutil.h>
@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,12 +46,29 @@ TChild::TChild(const std::vector<std::string> &args, const std::string &dir, con
   posix_spawn_file_actions_destroy(&fa);
 }
 
-void TChild::Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa) {
+TChild::TChild(const std::vector<std::string> &args, const std::string &dir, const TSetup &setup,
+               const TEnv &env) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  setup(&fa);
+  Spawn(args, &fa, &env);
+  posix_spawn_file_actions_destroy(&fa);
+}
+
+void TChild::Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa,
+                   const TEnv *env) {
   std::vector<char *> argv;
   for (const std::string &a : args)
     argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, argv[0], fa, nullptr, argv.data(), environ) != 0)
+  std::vector<char *> envp;
+  if (env) {
+    for (const std::string &kv : *env)
+      envp.push_back(const_cast<char *>(kv.c_str()));
+    envp.push_back(nullptr);
+  }
+  if (posix_spawn(&pid_, argv[0], fa, nullptr, argv.data(), env ? envp.data() : environ) != 0)
     pid_ = -1;
 }
 
@@ -65,9 +83,11 @@ TChild::~TChild() {
 
 bool TChild::Running() {
   int st = 0;
-  if (pid_ > 0 && !exited_ && waitpid(pid_, &st, WNOHANG) == pid_) {
+  rusage ru{};
+  if (pid_ > 0 && !exited_ && wait4(pid_, &st, WNOHANG, &ru) == pid_) {
     exited_ = true;
     status_ = st;
+    maxRssKiB_ = ru.ru_maxrss;
   }
   return pid_ > 0 && !exited_;
 }

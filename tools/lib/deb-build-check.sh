@@ -5,10 +5,10 @@
 # then lintian (source and binary, pedantic), the AppStream file and menu entry, and autopkgtest
 # with its own runner. What it makes goes to out/.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 export DEBIAN_FRONTEND=noninteractive
 check_name=package
-source tools/root-check-lib.sh
+source tools/lib/root-check.sh
 top=$PWD
 mkdir -p out
 

@@ -22,6 +22,10 @@ public:
   // ReadAll() then has nothing to read.
   using TSetup = std::function<void(posix_spawn_file_actions_t *)>;
   TChild(const std::vector<std::string> &args, const std::string &dir, const TSetup &setup);
+  // The same with this environment ("NAME=value" each) instead of the caller's own.
+  using TEnv = std::vector<std::string>;
+  TChild(const std::vector<std::string> &args, const std::string &dir, const TSetup &setup,
+         const TEnv &env);
   ~TChild();
   TChild(const TChild &) = delete;
   TChild &operator=(const TChild &) = delete;
@@ -32,13 +36,17 @@ public:
   int WaitExit(double seconds);
   // Everything written to the pipe, up to its end (when the child and its heirs have closed it).
   std::string ReadAll();
+  // The child's peak resident memory in KiB, once it has exited (as wait4 tells it); else -1.
+  long MaxRssKiB() const { return maxRssKiB_; }
 
 private:
-  void Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa);
+  void Spawn(const std::vector<std::string> &args, posix_spawn_file_actions_t *fa,
+             const TEnv *env = nullptr);
   pid_t pid_ = -1;
   int out_ = -1;
   bool exited_ = false;
   int status_ = 0;
+  long maxRssKiB_ = -1;
 };
 
 // Sets and unsets environment variables (a null value unsets) for as long as the object lives,
