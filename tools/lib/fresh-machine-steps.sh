@@ -25,7 +25,9 @@ window_check() {
     sleep 0.5
   done
   [[ -n $id ]] || { cat "$tmp/game.log"; fail "no window 'Qorvane, v1.0' appeared within 5 minutes"; }
-  # The game command built the book's facts tool beside the game.
+  # The first room's picture, from the book's facts tool, built beside the game the command built.
+  cmake --build build-game --target qorvane-facts >"$tmp/facts-build.log" 2>&1 ||
+    { cat "$tmp/facts-build.log"; fail "the facts tool did not build in build-game/"; }
   picture=$(build-game/tools/qorvane-facts first-picture) || true
   [[ -f $picture ]] || fail "the facts tool (build-game/tools/qorvane-facts) names no first picture"
   psnr=$(panel_shows "$id" "$picture")
