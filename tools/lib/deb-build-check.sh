@@ -12,6 +12,14 @@ source tools/lib/root-check.sh
 top=$PWD
 mkdir -p out
 
+# A failed build's log: CMake's and the compiler's errors first (debhelper prints CMake's whole
+# cache after them), then its end.
+show_failure() {
+  grep -E -B2 -A12 'CMake Error|error:|Error [0-9]|FAILED|\(Failed\)' "$1" | head -n 120 || true
+  echo "..."
+  tail -n 30 "$1"
+}
+
 step "build-essential and debian/control's build dependencies, nothing else"
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends build-essential dpkg-dev >/dev/null
@@ -23,7 +31,7 @@ step "first build: dpkg-buildpackage, with the tests that need no display"
 first=/build/qorvane
 mkdir -p "$first"
 (umask 022 && TZ=UTC LC_ALL=C.UTF-8 JOBS=2 QORVANE_NO_INSTALL=1 tools/build-deb.sh "$first") \
-  >out/build1.log 2>&1 || { tail -n 60 out/build1.log; fail "the first build failed"; }
+  >out/build1.log 2>&1 || { show_failure out/build1.log; fail "the first build failed"; }
 grep -E '^[0-9]+% tests passed' out/build1.log || fail "the build ran no tests"
 done_step "$(cd "$first" && ls ./*.dsc ./*.deb | tr '\n' ' ')"
 
@@ -40,7 +48,7 @@ chown -R builder: "$second" /home/builder/src /tmp/another
 unshare --uts sh -c 'hostname reproducible-check && exec runuser -u builder -- env \
   TZ=XYZ-14:30 LC_ALL=C LANG=C DEB_BUILD_OPTIONS=nocheck JOBS=1 QORVANE_NO_INSTALL=1 \
   sh -c "umask 002 && /home/builder/src/tools/build-deb.sh $1"' sh "$second" \
-  >out/build2.log 2>&1 || { tail -n 60 out/build2.log; fail "the second build failed"; }
+  >out/build2.log 2>&1 || { show_failure out/build2.log; fail "the second build failed"; }
 a=$(sha256sum "$first"/qorvane_*_*.deb | grep -v dbgsym | cut -d' ' -f1)
 b=$(sha256sum "$second"/qorvane_*_*.deb | grep -v dbgsym | cut -d' ' -f1)
 echo "first:  $a"
