@@ -145,23 +145,6 @@ double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// A photo-like picture: smooth gradients with fine noise, which compresses like a real one.
-int gPhotoW = 0, gPhotoH = 0;
-void Photo(int x, int y, unsigned char *rgb) {
-  const int n = static_cast<int>(
-      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) >> 7 & 15u);
-  rgb[0] = static_cast<unsigned char>(x * 240 / gPhotoW + n);
-  rgb[1] = static_cast<unsigned char>(y * 240 / gPhotoH + n);
-  rgb[2] = static_cast<unsigned char>(90 + n);
-}
-
-std::string WritePhoto(const std::string &path, int w, int h, int scans) {
-  gPhotoW = w;
-  gPhotoH = h;
-  WriteJpeg(path, w, h, Photo, {90, scans});
-  return path;
-}
-
 // Whether a picture loads depends on what the file asks for, never on how fast the machine is:
 // a file that asks for too much is refused before any of it is decoded, and the processor-time
 // backstop lies ten times beyond what a 24-megapixel progressive photo costs here, so a machine
@@ -169,7 +152,7 @@ std::string WritePhoto(const std::string &path, int w, int h, int scans) {
 TEST(PictureTest, WorkIsBoundedByWhatTheFileAsksFor) {
   TTempDir dir;
   picture::TRgb out;
-  const std::string photo = WritePhoto(dir.Path() + "/photo.jpg", 6000, 4000, 1);
+  const std::string photo = WritePhoto(dir.Path() + "/photo.jpg", 6000, 4000, {90, 1});
   double start = CpuSeconds();
   ASSERT_TRUE(picture::DecodeJpegFile(photo, out, layout::kPanelW, layout::kPanelH));
   const double photoSeconds = CpuSeconds() - start;
@@ -178,9 +161,9 @@ TEST(PictureTest, WorkIsBoundedByWhatTheFileAsksFor) {
 
   // 12 megapixels in 22 scans is within the count; in 64 scans it is not, and is refused at
   // once, though it would decode.
-  const std::string within = WritePhoto(dir.Path() + "/22.jpg", 4000, 3000, 22);
+  const std::string within = WritePhoto(dir.Path() + "/22.jpg", 4000, 3000, {90, 22});
   EXPECT_TRUE(picture::DecodeJpegFile(within, out, layout::kPanelW, layout::kPanelH));
-  const std::string beyond = WritePhoto(dir.Path() + "/64.jpg", 4000, 3000, 64);
+  const std::string beyond = WritePhoto(dir.Path() + "/64.jpg", 4000, 3000, {90, 64});
   start = CpuSeconds();
   EXPECT_FALSE(picture::DecodeJpegFile(beyond, out, layout::kPanelW, layout::kPanelH));
   EXPECT_LT(CpuSeconds() - start, 0.05) << "a refused file must not be decoded first";

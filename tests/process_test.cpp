@@ -216,16 +216,6 @@ TEST_F(ProcessTest, ClosedStandardDescriptorsKeepDiagnosticsOutOfTheXConnection)
   }
 }
 
-// A photo-like picture: a smooth card with fine noise.
-int gPhotoW = 0, gPhotoH = 0;
-void Photo(int x, int y, unsigned char *rgb) {
-  const int n = static_cast<int>(
-      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) >> 7 & 15u);
-  rgb[0] = static_cast<unsigned char>(x * 240 / gPhotoW + n);
-  rgb[1] = static_cast<unsigned char>(y * 240 / gPhotoH + n);
-  rgb[2] = static_cast<unsigned char>(90 + n);
-}
-
 // The first room's picture replaced by a 24-megapixel photo: it shows, and the whole process
 // stays under 200 MiB at its peak.
 TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
@@ -233,10 +223,8 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
     qtest::TTempDir dir;
     std::filesystem::create_directories(dir.Path() + "/data/media/img");
-    gPhotoW = 6000;
-    gPhotoH = 4000;
-    qtest::WriteJpeg(dir.Path() + "/data/media/img/brownBox.jpg", gPhotoW, gPhotoH, Photo,
-                     {90, progressive ? 1 : 0});
+    qtest::WritePhoto(dir.Path() + "/data/media/img/brownBox.jpg", 6000, 4000,
+                      {90, progressive ? 1 : 0});
     const std::string out = dir.Path() + "/out";
     qtest::TChild game({QORVANE_BINARY}, dir.Path(), [&](posix_spawn_file_actions_t *fa) {
       posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);

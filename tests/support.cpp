@@ -181,6 +181,24 @@ void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegF
   std::fclose(f);
 }
 
+namespace {
+int gPhotoW = 0, gPhotoH = 0;
+void Photo(int x, int y, unsigned char *rgb) {
+  const int n = static_cast<int>(
+      ((static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u)) >> 7 & 15u);
+  rgb[0] = static_cast<unsigned char>(x * 240 / gPhotoW + n);
+  rgb[1] = static_cast<unsigned char>(y * 240 / gPhotoH + n);
+  rgb[2] = static_cast<unsigned char>(90 + n);
+}
+} // namespace
+
+std::string WritePhoto(const std::string &path, int w, int h, const TJpegForm &form) {
+  gPhotoW = w;
+  gPhotoH = h;
+  WriteJpeg(path, w, h, Photo, form);
+  return path;
+}
+
 TTempDir::TTempDir() {
   char tmpl[] = "/tmp/qorvane-test-XXXXXX";
   path_ = mkdtemp(tmpl);

@@ -71,6 +71,9 @@ struct TJpegForm {
 // Writes a JPEG file of w x h; fn gives each pixel's RGB, or its four inks (0 = none).
 using TColourFn = void (*)(int x, int y, unsigned char *px);
 void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegForm &form = {});
+// Writes a photo-like JPEG of w x h (smooth gradients with fine noise, which compresses like a
+// real photo) and returns its path.
+std::string WritePhoto(const std::string &path, int w, int h, const TJpegForm &form = {90});
 
 // A fresh temporary directory, removed with everything in it when the object dies.
 class TTempDir {
