@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "app/app.h"
@@ -182,13 +183,13 @@ TEST_F(DesktopTest, HostileFolderNamesArriveAsOneArgumentAndRunNothing) {
 TEST_F(DesktopTest, ReturnsAtOnceAndLeavesNoZombie) {
   Install("xdg-open");
   setenv("QORVANE_SLEEP", "3", 1);
+  // The test's own X server, if it has one, is a child from before.
+  const std::set<pid_t> before = qtest::Children();
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(desktop::Open("https://a.example/"));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(took, 0.5) << "the game must not wait for the handler";
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child of the game is left over";
-  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(qtest::Children(), before) << "a child of the game is left over, running or a zombie";
   EXPECT_EQ(Recorded(10.0), (std::vector<std::string>{"xdg-open", "https://a.example/"}));
 }
 

@@ -29,9 +29,14 @@ cp "$tmp"/build/out/* build-deb/"$release"/
 echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes), built on $release in $((SECONDS - started)) s; kept in build-deb/$release"
 dpkg-deb -f "$deb" Depends
 
-# The first room's picture, as the book's facts tool gives it.
+# The first room's picture, as the book's facts tool gives it. Checks of both releases may run at
+# once: they take turns at this build folder.
 tools/install-deps.sh
-build_preset game qorvane-facts
+mkdir -p build-game
+(
+  flock 9
+  build_preset game qorvane-facts
+) 9>build-game/.lock
 picture=$(basename "$(build-game/tools/qorvane-facts first-picture)")
 
 mkdir -p "$tmp/src/tools/lib"

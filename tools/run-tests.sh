@@ -69,7 +69,7 @@ took
 
 echo "== memcheck: playthroughs to the three endings (release preset, CTest's memcheck)"
 rm -f build/Testing/Temporary/MemoryChecker.*.log
-if ! tools/with-xvfb.sh ctest --test-dir build -T memcheck -R 'ClicksLeadToTheEnding' \
+if ! tools/with-xvfb.sh ctest --test-dir build -T memcheck -R 'ClicksLeadToTheEnding' -j"$jobs" \
   >build/memcheck.log 2>&1; then
   cat build/memcheck.log build/Testing/Temporary/MemoryChecker.*.log
   echo "memcheck failed on the way to an ending"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,17 @@ long StatusKiB(const char *field, pid_t pid) {
     if (line.compare(0, key.size(), key) == 0)
       return std::strtol(line.c_str() + key.size(), nullptr, 10);
   return -1;
+}
+
+std::set<pid_t> Children() {
+  std::set<pid_t> kids;
+  std::error_code ec;
+  for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t pid; in >> pid;)
+      kids.insert(pid);
+  }
+  return kids;
 }
 
 TFdCapture::TFdCapture(int fd) : fd_(fd) {

@@ -1,8 +1,9 @@
-// Probe: a whole file's bytes, a field of a process's /proc status, and what a descriptor receives.
+// Probe: a whole file's bytes, what /proc says of a process, and what a descriptor receives.
 #pragma once
 
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 
 namespace qtest {
@@ -13,6 +14,9 @@ std::string ReadFile(const std::string &path);
 // A "kB" field of /proc/PID/status ("VmHWM", "VmRSS", "VmPeak"), in KiB; pid 0 is this process.
 // -1 if the process or the field is not there.
 long StatusKiB(const char *field, pid_t pid = 0);
+
+// This process's children, running or not yet reaped, whichever thread started them.
+std::set<pid_t> Children();
 
 // What is written to descriptor fd (1, 2 or any other) while the object lives; the descriptor is
 // put back when it dies.
