@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -72,7 +73,7 @@ void CheckBudget(j_common_ptr c) {
     c->err->error_exit(c);
 }
 
-// A file's bytes, read by a thread of their own so that a file system whose reads stall (a hung
+// A file's bytes, read by the reader thread so that a file system whose reads stall (a hung
 // network mount, a slow FUSE folder) holds up the window for kMaxReadSeconds at most. The reader
 // only fills this buffer; when it is late, the load has failed and the reader finishes alone.
 struct TFileRead {
@@ -86,9 +87,21 @@ struct TFileRead {
   ~TFileRead() { std::free(bytes); }
 };
 
-// Readers still blocked in a stalled file system; past kMaxStalledReads a load fails at once.
-std::atomic<int> gReadersRunning{0};
-constexpr int kMaxStalledReads = 4;
+// One thread reads every picture, one file at a time, and waits for the next between loads: a
+// room change costs no thread start, and a process without an arena limit (the tests) does not
+// gather malloc arenas, one per short-lived thread. A reader whose read came late is retired: it
+// ends once that read returns, and the next load starts a new reader.
+struct TReader {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::shared_ptr<TFileRead> job; // posted by the loader, taken by the reader
+  bool retired = false;
+};
+
+std::mutex gReaderLock;              // the loader's side: which reader serves the next load
+std::shared_ptr<TReader> gReader;    // null before the first load and after a late read
+std::atomic<int> gStalledReaders{0}; // retired readers still blocked in a read
+constexpr int kMaxStalledReads = 4;  // past this many, a load with no reader fails at once
 
 bool ReadAll(const std::string &path, uint8_t *&bytes, std::size_t &size) {
   // Only a regular file is a picture. A FIFO would block open() until a writer came, so the
@@ -120,52 +133,88 @@ bool ReadAll(const std::string &path, uint8_t *&bytes, std::size_t &size) {
 }
 
 void *ReaderMain(void *arg) {
-  auto *hold = static_cast<std::shared_ptr<TFileRead> *>(arg);
-  TFileRead &r = **hold;
-  uint8_t *bytes = nullptr;
-  std::size_t size = 0;
-  const bool ok = ReadAll(r.path, bytes, size);
-  {
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.bytes = bytes;
-    r.size = size;
-    r.ok = ok;
-    r.done = true;
+  std::shared_ptr<TReader> reader = std::move(*static_cast<std::shared_ptr<TReader> *>(arg));
+  delete static_cast<std::shared_ptr<TReader> *>(arg);
+  std::unique_lock<std::mutex> waiting(reader->lock);
+  for (;;) {
+    reader->wake.wait(waiting, [&reader] { return reader->job || reader->retired; });
+    if (!reader->job)
+      break; // retired between two reads
+    const std::shared_ptr<TFileRead> job = std::move(reader->job);
+    waiting.unlock();
+    uint8_t *bytes = nullptr;
+    std::size_t size = 0;
+    const bool ok = ReadAll(job->path, bytes, size);
+    {
+      std::lock_guard<std::mutex> guard(job->lock);
+      job->bytes = bytes;
+      job->size = size;
+      job->ok = ok;
+      job->done = true;
+    }
+    job->finished.notify_one();
+    waiting.lock();
+    if (reader->retired)
+      break;
   }
-  r.finished.notify_one();
-  delete hold;
-  gReadersRunning.fetch_sub(1);
+  waiting.unlock();
+  gStalledReaders.fetch_sub(1);
   return nullptr;
 }
 
-// The file's bytes, or null when it is no picture file, could not be read, or was not read
-// within kMaxReadSeconds.
-std::shared_ptr<TFileRead> ReadFile(const std::string &path) {
-  if (gReadersRunning.load() >= kMaxStalledReads)
+// A reader to post the next read to: the one that served the last, or a new one.
+std::shared_ptr<TReader> Reader() {
+  if (gReader)
+    return gReader;
+  if (gStalledReaders.load() >= kMaxStalledReads)
     return nullptr;
-  auto read = std::make_shared<TFileRead>();
-  read->path = path;
+  auto reader = std::make_shared<TReader>();
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0)
     return nullptr;
   // A small stack: the reader calls little, and an address-space limit leaves room for it.
   pthread_attr_setstacksize(&attr, kReaderStackBytes);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  auto *hold = new std::shared_ptr<TFileRead>(read);
-  gReadersRunning.fetch_add(1);
+  auto *hold = new std::shared_ptr<TReader>(reader);
   pthread_t thread;
   const int started = pthread_create(&thread, &attr, ReaderMain, hold);
   pthread_attr_destroy(&attr);
   if (started != 0) {
-    gReadersRunning.fetch_sub(1);
     delete hold;
     return nullptr;
   }
+  gReader = reader;
+  return reader;
+}
+
+// The file's bytes, or null when it is no picture file, could not be read, or was not read
+// within kMaxReadSeconds.
+std::shared_ptr<TFileRead> ReadFile(const std::string &path) {
+  std::lock_guard<std::mutex> loader(gReaderLock);
+  const std::shared_ptr<TReader> reader = Reader();
+  if (!reader)
+    return nullptr;
+  auto read = std::make_shared<TFileRead>();
+  read->path = path;
+  {
+    std::lock_guard<std::mutex> guard(reader->lock);
+    reader->job = read;
+  }
+  reader->wake.notify_one();
   std::unique_lock<std::mutex> guard(read->lock);
   const auto limit = std::chrono::duration<double>(kMaxReadSeconds);
-  if (!read->finished.wait_for(guard, limit, [&read] { return read->done; }) || !read->ok)
+  if (!read->finished.wait_for(guard, limit, [&read] { return read->done; })) {
+    // Counted before the reader can end, so its decrement never comes first.
+    gStalledReaders.fetch_add(1);
+    {
+      std::lock_guard<std::mutex> retire(reader->lock);
+      reader->retired = true;
+    }
+    reader->wake.notify_one(); // it may have finished and be waiting for the next read already
+    gReader.reset();
     return nullptr;
-  return read;
+  }
+  return read->ok ? read : nullptr;
 }
 
 // Print and photo tools store CMYK inverted when they write an Adobe marker (YCCK is always
@@ -178,16 +227,20 @@ inline uint8_t Ink(unsigned ink, unsigned black, bool inverted) {
   return static_cast<uint8_t>((ink * black + 127) / 255);
 }
 
+// The next 0xFF byte at or after i (memchr: a room's picture is scanned on every move), or size.
+std::size_t NextFF(const uint8_t *data, std::size_t size, std::size_t i) {
+  if (i >= size)
+    return size;
+  const void *at = std::memchr(data + i, 0xFF, size - i);
+  return at ? static_cast<std::size_t>(static_cast<const uint8_t *>(at) - data) : size;
+}
+
 // The number of scans in a JPEG stream, found by walking its marker segments and stepping over
 // each scan's entropy-coded data (where a 0xFF byte is always followed by 0 or a restart marker).
 long CountScans(const uint8_t *data, std::size_t size) {
   long scans = 0;
   std::size_t i = 2;
-  while (i + 1 < size) {
-    if (data[i] != 0xFF) {
-      ++i;
-      continue;
-    }
+  while ((i = NextFF(data, size, i)) + 1 < size) {
     const uint8_t m = data[i + 1];
     if (m == 0xFF) { // fill byte
       ++i;
@@ -205,8 +258,8 @@ long CountScans(const uint8_t *data, std::size_t size) {
     if (m != 0xDA)
       continue;
     ++scans;
-    while (i + 1 < size && !(data[i] == 0xFF && data[i + 1] != 0x00 &&
-                             !(data[i + 1] >= 0xD0 && data[i + 1] <= 0xD7)))
+    while ((i = NextFF(data, size, i)) + 1 < size &&
+           (data[i + 1] == 0x00 || (data[i + 1] >= 0xD0 && data[i + 1] <= 0xD7)))
       ++i;
   }
   return scans;

@@ -13,7 +13,9 @@
 # machine's apt configuration (a proxy, say) is copied in. It is cached in $QORVANE_ROOT_CACHE
 # (default /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken.
 # Each run works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it
-# again however the run ends. The exit status is COMMAND's. Needs root.
+# again however the run ends. The packages apt downloads in a copy are kept beside the base root
+# (RELEASE-debs) for the next copy, until the base root is made again. The exit status is
+# COMMAND's. Needs root.
 set -euo pipefail
 
 release=bookworm
@@ -30,6 +32,7 @@ bookworm | trixie) ;;
 esac
 cache="${QORVANE_ROOT_CACHE:-/var/cache/qorvane/fresh-root}"
 base="$cache/$release"
+debs="$cache/$release-debs" # the packages apt fetched in copies of the root, until it is made again
 max_age_days=7
 root_format="format 2: the release's own sources" # a cached root of another format is made again
 
@@ -181,6 +184,7 @@ SOURCES
   printf '%s\n%s\n' "$(date -u +%FT%TZ)" "$root_format" >"$new/.qorvane-root"
   root_is_sound "$new" || die "the new root does not work (apt-get inside it fails)"
   mv "$new" "$base"
+  rm -rf "$debs" # the packages kept for the old root
   child=""
   trap - EXIT
 }
@@ -202,6 +206,10 @@ run_in_copy() {
   mount --rbind /sys "$root/sys"
   mount --make-rslave "$root/sys"
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+  # The packages apt downloads are kept for the next run of this release, as apt keeps them on a
+  # machine of its own; what it installs, and from which archive, is the same.
+  mkdir -p "$debs"
+  mount --bind "$debs" "$root/var/cache/apt/archives"
   local status=0
   env -i HOME=/root USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
