@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,29 @@ TEST(PictureTest, WorkIsBoundedByWhatTheFileAsksFor) {
   EXPECT_LT(CpuSeconds() - start, 0.05) << "a refused file must not be decoded first";
   EXPECT_EQ(out.w, 0);
   EXPECT_TRUE(out.px.empty());
+}
+
+// One reader thread serves every load, good, bad or missing: a room change starts no thread (a
+// thread per load costs a start and, without an arena limit, a malloc arena each).
+TEST(PictureTest, OneReaderThreadServesEveryLoad) {
+  const auto others = [] {
+    std::set<std::string> tids;
+    std::error_code ec;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ec))
+      if (task.path().filename() != std::to_string(getpid()))
+        tids.insert(task.path().filename());
+    return tids;
+  };
+  picture::TRgb out;
+  ASSERT_TRUE(picture::DecodeJpegFile("data/media/img/brownBox.jpg", out, 384, 264));
+  const std::set<std::string> reader = others();
+  ASSERT_EQ(reader.size(), 1u) << "no reader, or more than one, after the first load";
+  for (const char *path : {"data/media/img/paperNote.jpg", "data/media/img/none.jpg", "/dev/null",
+                           "data/media/img/flames.jpg", "data/media/img"})
+    for (int round = 0; round < 5; ++round) {
+      picture::DecodeJpegFile(path, out, 384, 264);
+      EXPECT_EQ(others(), reader) << path;
+    }
 }
 
 } // namespace
