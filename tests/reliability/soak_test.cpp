@@ -76,9 +76,21 @@ unsigned long EnvNumber(const char *name, unsigned long fallback) {
   return end && *end == '\0' ? n : fallback;
 }
 
-long RssKb() {
-  return qtest::StatusKiB("VmRSS");
-}
+// Resident memory and its parts. The game's own memory, where a leak shows, is the anonymous part
+// (heap and stacks); the file part is pages of libraries and fonts touched for the first time, and
+// the shared part is the toolkit's shared-memory buffers with the X server, which it sizes by how
+// far the server lags behind.
+struct TRss {
+  long all = -1, anon = -1, file = -1, shmem = -1;
+  static TRss Take() {
+    return {qtest::StatusKiB("VmRSS"), qtest::StatusKiB("RssAnon"), qtest::StatusKiB("RssFile"),
+            qtest::StatusKiB("RssShmem")};
+  }
+  std::string Text() const {
+    return "VmRSS " + std::to_string(all) + " kB (anonymous " + std::to_string(anon) + ", file " +
+           std::to_string(file) + ", shared " + std::to_string(shmem) + ")";
+  }
+};
 
 bool EndsWith(const std::string &s, const std::string &tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -330,7 +342,8 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
       s += "\n  " + r;
     return s;
   };
-  long fixedPresses = 0, clicks = 0, restarts = 0, gapsFilled = 0, rssAtSample = -1;
+  long fixedPresses = 0, clicks = 0, restarts = 0, gapsFilled = 0;
+  TRss rssAtSample;
   long rssSamplePress = -1;
   std::map<int, long> byCategory;
   std::set<int> rooms = {App->currentRm};
@@ -392,19 +405,19 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
     if (rssSamplePress < 0 && rooms.size() == content::kRoomCount)
       rssSamplePress = i + kRssSampleAfterAllRooms;
     if (i == rssSamplePress)
-      rssAtSample = RssKb();
+      rssAtSample = TRss::Take();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const long rssAtEnd = RssKb();
+  const TRss rssAtEnd = TRss::Take();
   std::ostringstream figures;
   figures << presses << " presses in " << seconds << " s (" << clicks << " clicks, " << fixedPresses
           << " fixed, " << restarts << " restarts, " << gapsFilled << " gaps filled, "
           << rooms.size() << " rooms); categories:";
   for (const auto &[c, n] : byCategory)
     figures << " " << c << "x" << n;
-  figures << "; VmRSS " << rssAtSample << " kB after press " << rssSamplePress << ", " << rssAtEnd
-          << " kB at the end";
+  figures << "; " << rssAtSample.Text() << " after press " << rssSamplePress << ", "
+          << rssAtEnd.Text() << " at the end";
   std::cout << "[ soak     ] " << figures.str() << std::endl;
 
   // Every kind of button was pressed (with the default seed the first thousand presses already
@@ -435,9 +448,10 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
     // takes the place of this measure in that build.
     std::cout << "[ soak     ] resident memory not compared under AddressSanitizer" << std::endl;
   } else if (rssSamplePress > 0 && rssSamplePress < presses) {
-    ASSERT_GT(rssAtSample, 0);
-    EXPECT_LE(rssAtEnd - rssAtSample, kRssSlackKb)
-        << "resident memory grew from " << rssAtSample << " kB to " << rssAtEnd << " kB";
+    ASSERT_GT(rssAtSample.anon, 0);
+    EXPECT_LE(rssAtEnd.anon - rssAtSample.anon, kRssSlackKb)
+        << "the game's own memory grew: " << rssAtSample.Text() << " after press " << rssSamplePress
+        << ", " << rssAtEnd.Text() << " at the end";
   } else if (presses >= kDefaultPresses) {
     ADD_FAILURE() << "every room was reached too late to compare resident memory";
   }
