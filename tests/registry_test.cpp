@@ -14,6 +14,11 @@ namespace {
 int gFailIn = -1;
 }
 
+// GCC, once it inlines these deletes into GoogleTest's own news, takes free() for a mismatch: it
+// cannot see that the new below allocates with malloc().
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void *operator new(std::size_t size) {
   if (gFailIn >= 0 && gFailIn-- == 0)
     throw std::bad_alloc();

@@ -32,6 +32,9 @@ tests() {
 build release "build (release preset: Release, warnings are errors)"
 echo "== tests"
 tests release build/ctest.log
+# The soak's figures (presses, time, resident memory in its parts), which CTest shows only when a
+# test fails.
+grep -h '^\[ soak     \]' build/Testing/Temporary/LastTest.log || true
 
 # Built only where FLTK is 1.4 or newer: each test under a headless sway of its own, no X server.
 if [[ -x build/tests/wayland_test ]]; then

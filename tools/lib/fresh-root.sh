@@ -14,7 +14,7 @@
 # (default /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken.
 # Each run works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it
 # again however the run ends. The packages apt downloads in a copy are kept beside the base root
-# (RELEASE-debs) for the next copy, until the base root is made again. The exit status is
+# (RELEASE-debs) for the next copies, until the base root is made again. The exit status is
 # COMMAND's. Needs root.
 set -euo pipefail
 
@@ -206,14 +206,18 @@ run_in_copy() {
   mount --rbind /sys "$root/sys"
   mount --make-rslave "$root/sys"
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-  # The packages apt downloads are kept for the next run of this release, as apt keeps them on a
-  # machine of its own; what it installs, and from which archive, is the same.
-  mkdir -p "$debs"
-  mount --bind "$debs" "$root/var/cache/apt/archives"
+  # The packages apt downloaded in earlier copies are there as apt keeps them on a machine of its
+  # own; what it installs, and from which archive, is the same. They are hard links, so copies of
+  # one release side by side never share a file apt writes (nor its lock).
+  mkdir -p "$debs" "$root/var/cache/apt/archives"
+  find "$debs" -maxdepth 1 -name '*.deb' -exec ln -t "$root/var/cache/apt/archives/" {} + 2>/dev/null || true
   local status=0
   env -i HOME=/root USER=root LOGNAME=root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     chroot "$root" /bin/bash -c 'cd /src && exec "$@"' fresh-root "$@" || status=$?
+  # What apt downloaded this time is kept for the next copy.
+  find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -links 1 \
+    -exec ln -t "$debs/" {} + 2>/dev/null || true
   if [[ -d $root/src/out ]]; then
     mkdir -p "$src/out"
     cp -a "$root/src/out/." "$src/out/"
