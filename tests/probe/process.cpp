@@ -180,17 +180,28 @@ Window FindWindowNamed(Display *d, Window w, const char *name) {
   return found;
 }
 
+int IgnoreXError(Display *, XErrorEvent *) {
+  return 0;
+}
+
 } // namespace
 
 Window WaitForGameWindow(Display *d, TChild &game) {
-  for (int i = 0; i < 500 && game.Running(); ++i) {
+  // The windows of a game that has just ended go when the server notices, which can be between
+  // XQueryTree and the next request about one of them: a BadWindow then only means "not this one".
+  const XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+  Window found = 0;
+  for (int i = 0; i < 500 && game.Running() && !found; ++i) {
     XWindowAttributes a;
     Window w = FindWindowNamed(d, DefaultRootWindow(d), kAppTitle);
     if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
-      return w;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      found = w;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return 0;
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return found;
 }
 
 void PointAndKey(Display *d, Window w, int x, int y, unsigned long keysym) {
