@@ -188,8 +188,22 @@ TEST_F(DesktopTest, ReturnsAtOnceAndLeavesNoZombie) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(desktop::Open("https://a.example/"));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(took, 0.5) << "the game must not wait for the handler";
-  EXPECT_EQ(qtest::Children(), before) << "a child of the game is left over, running or a zombie";
+  // The handler sleeps 3 s: a second is plenty for two forks on a loaded machine.
+  EXPECT_LT(took, 1.0) << "the game must not wait for the handler";
+  // A left-over child stays in the list: a zombie until reaped, the handler for its 3 s. The list
+  // is read again for a moment only because the kernel builds it while processes come and go.
+  std::set<pid_t> after = qtest::Children();
+  for (int i = 0; i < 20 && after != before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    after = qtest::Children();
+  }
+  std::string left;
+  for (pid_t pid : after)
+    if (!before.count(pid)) {
+      const std::string stat = qtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+      left += " " + stat.substr(0, stat.find(')') + 3); // pid, name and state
+    }
+  EXPECT_EQ(after, before) << "a child of the game is left over, running or a zombie:" << left;
   EXPECT_EQ(Recorded(10.0), (std::vector<std::string>{"xdg-open", "https://a.example/"}));
 }
 
