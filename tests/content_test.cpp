@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <queue>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "content/map_words.h"
+#include "content/plates.h"
 #include "content/tables.h"
 #include "world/codes.h"
 
@@ -249,6 +252,50 @@ TEST(ContentTest, TextsFollowTheBooksConventions) {
   EXPECT_EQ(std::string(content::kWiseManText).substr(0, 3), "\n  ");
 }
 
+TEST(ContentTest, EveryPlateIsDescribedForTheScreenReader) {
+  std::set<std::string> shown;
+  for (const auto &r : kRoomTable) {
+    shown.insert(r.imgFn);
+    EXPECT_STRNE(content::PlateDescription(r.imgFn), "") << "room " << r.id << ": " << r.imgFn;
+  }
+  for (size_t i = 0; i < content::kPlateCount; ++i) {
+    const content::TPlateRow &p = content::kPlateTable[i];
+    ASSERT_NE(p.file, nullptr) << "row " << i;
+    ASSERT_NE(p.description, nullptr) << p.file;
+    SCOPED_TRACE(p.file);
+    if (i > 0) {
+      EXPECT_LT(std::strcmp(content::kPlateTable[i - 1].file, p.file), 0) << "rows sorted by file";
+    }
+    EXPECT_TRUE(shown.count(p.file)) << "no room shows this plate";
+    EXPECT_TRUE(std::filesystem::is_regular_file(p.file)) << "run from the source folder";
+    EXPECT_STREQ(content::PlateDescription(p.file), p.description);
+
+    // Read aloud after "image": one or two plain sentences, no heading of its own.
+    const std::string d = p.description;
+    EXPECT_GE(d.size(), 60u) << d;
+    EXPECT_LE(d.size(), 220u) << d;
+    EXPECT_TRUE(PlainAscii(d) && d.find('\n') == std::string::npos) << d;
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(d.front()))) << d;
+    EXPECT_EQ(d.back(), '.') << d;
+    int sentences = 0;
+    for (size_t k = 0; k < d.size(); ++k)
+      if (std::strchr(".?!", d[k]) && (k + 1 == d.size() || d[k + 1] == ' '))
+        ++sentences;
+    EXPECT_GE(sentences, 1) << d;
+    EXPECT_LE(sentences, 2) << d;
+    std::string opening = d.substr(0, 20);
+    for (char &ch : opening)
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char *said : {"image", "picture", "an image", "a picture", "illustration",
+                             "an illustration", "this shows"})
+      EXPECT_NE(opening.rfind(said, 0), 0u) << "the screen reader already says it: " << d;
+  }
+  for (const char *unknown :
+       {"data/media/img/missing.jpg", "brownBox.jpg", "", "DATA/MEDIA/IMG/FLAMES.JPG"})
+    EXPECT_STREQ(content::PlateDescription(unknown), "") << unknown;
+  EXPECT_STREQ(content::PlateDescription(nullptr), "");
+}
+
 // Words of a text, lower case, punctuation dropped.
 std::vector<std::string> Words(const std::string &text) {
   std::vector<std::string> out(1);
@@ -300,6 +347,8 @@ TEST(ContentTest, OneSpellingThroughout) {
   for (const auto &c : kChoiceTable)
     texts.push_back(c.desc);
   texts.push_back(content::kStoryIntro);
+  for (const auto &p : content::kPlateTable)
+    texts.push_back(p.description);
   for (const std::string &t : texts)
     for (const std::string &british : Words(t))
       for (const char *word : {"neighbour", "neighbours", "colour", "coloured", "humour", "grey",
