@@ -32,6 +32,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/qorvane-launcher.sh.in
                ${PROJECT_BINARY_DIR}/packaging/qorvane @ONLY)
 
 install(TARGETS qorvane RUNTIME DESTINATION ${QORVANE_INSTALL_LIBEXEC})
+# The screen-reader module, which the program loads from beside itself.
+install(TARGETS qorvane-a11y LIBRARY DESTINATION ${QORVANE_INSTALL_LIBEXEC})
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/qorvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(QORVANE_PLATES brownBox paperNote 3switches electronics tunerCircuit CarryingBox fire-escape

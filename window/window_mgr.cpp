@@ -10,11 +10,14 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/fl_draw.H>
+#include <FL/fl_utf8.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +27,11 @@
 #include "app/app.h"
 #include "app/diagnostics.h"
 #include "content/book_facts.h"
+#include "content/plates.h"
 #include "content/tables.h"
 #include "story/story_mgr.h"
+#include "window/a11y.h"
+#include "window/a11y_screen.h"
 #include "window/desktop_opener.h"
 #include "window/image_loader.h"
 #include "window/layout.h"
@@ -65,6 +71,9 @@ class TGameButton : public Fl_Button {
 public:
   TGameButton(int x, int y, int w, int h, const char *label) : Fl_Button(x, y, w, h) {
     copy_label(label);
+    // The id a screen reader presses this button by: new for every button, so that a press
+    // aimed at a button that has gone finds nothing.
+    user_data(reinterpret_cast<void *>(static_cast<uintptr_t>(a11y::NewButtonId())));
     clear_flag(SHORTCUT_LABEL);
     clear_visible_focus();
     align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
@@ -126,11 +135,61 @@ public:
   }
   // FLTK's scroll counts lines through the whole text even when nothing moves: with a long
   // story that would make every append cost in proportion to everything shown.
+  // A screen reader finds the passage's characters where they are drawn: one box per character
+  // in device pixels, relative to the window, and the character offset of each wrapped line.
+  // The passage is the one in screen.passage, which is the pane's text.
+  void Describe(a11y::TScreen &screen, float scale) const {
+    const char *text = screen.passage.c_str();
+    const int length = static_cast<int>(screen.passage.size());
+    const int lineH = mMaxsize;
+    fl_font(textfont(), textsize());
+    auto device = [scale](double v) { return static_cast<int>(std::lround(v * scale)); };
+    int line = 1, chars = 0;
+    for (int start = 0; start < length; ++line) {
+      int end = line_end(start, true);
+      int next = const_cast<TStoryPane *>(this)->skip_lines(start, 1, true);
+      if (next <= start) // never stuck on a line
+        next = length;
+      screen.lineStarts.push_back(chars);
+      const int y = text_area.y + (line - mTopLineNum) * lineH;
+      double x = text_area.x - mHorizOffset;
+      for (int at = start; at < next;) {
+        const int size = std::max(1, std::min(fl_utf8len1(text[at]), next - at));
+        const double w = at < end && text[at] != '\n' ? fl_width(text + at, size) : 0;
+        screen.chars.push_back({device(x), device(y), device(x + w) - device(x), device(lineH)});
+        x += w;
+        at += size;
+        ++chars;
+      }
+      (void)end;
+      start = next;
+    }
+    topLine_ = mTopLineNum;
+  }
+  // A scroll moves every character: a screen reader is told once the pane shows it.
+  void draw() override {
+    Fl_Text_Display::draw();
+    if (topLine_ != mTopLineNum)
+      a11y::Changed();
+  }
   void ShowFirstLine() {
     if (insert_position() != 0)
       insert_position(0);
     if (mTopLineNum != 1 || mTopLineNumHint != 1 || mHorizOffset != 0 || mHorizOffsetHint != 0)
       scroll(1, 0);
+  }
+
+private:
+  mutable int topLine_ = 1; // the top line a screen reader was last told of
+};
+
+// The main window tells a screen reader when it moves or changes size.
+class TGameWindow : public Fl_Double_Window {
+public:
+  using Fl_Double_Window::Fl_Double_Window;
+  void resize(int x, int y, int w, int h) override {
+    Fl_Double_Window::resize(x, y, w, h);
+    a11y::Changed();
   }
 };
 
@@ -183,7 +242,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
   using namespace layout;
   toolkit::OpenDisplay();
   toolkit::PrepareScale(kWindowW, kWindowH);
-  mainWindow = new Fl_Double_Window(0, 0, kWindowW, kWindowH, kAppTitle);
+  mainWindow = new TGameWindow(0, 0, kWindowW, kWindowH, kAppTitle);
   mainWindow->callback(window_cb);
 
   storyBuffer_ = new Fl_Text_Buffer();
@@ -210,6 +269,8 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
   mainWindow->end();
   ShowGameWindow(mainWindow);
   Fl::focus(mainWindow);
+  a11y::Start([](a11y::TScreen &screen) { WindowMgr->DescribeScreen(screen); },
+              [](uint32_t id) { WindowMgr->PressButton(id); });
   return 0;
 }
 
@@ -264,6 +325,7 @@ int32_t TWindowMgr::SetStoryArea(const std::string &text) {
   }
   storyBuffer_->text(text.c_str());
   ShowTopOfStory();
+  StoryChanged();
   return 0;
 }
 
@@ -277,6 +339,7 @@ int32_t TWindowMgr::AppendStoryArea(const std::string &text) {
   }
   storyBuffer_->append(text.c_str());
   ShowTopOfStory();
+  StoryChanged();
   return 0;
 }
 
@@ -295,6 +358,12 @@ void TWindowMgr::ReleaseStory() {
   heldReplaces_ = false;
   heldStory_.clear();
   ShowTopOfStory();
+  StoryChanged();
+}
+
+void TWindowMgr::StoryChanged() {
+  ++storyChanges_;
+  a11y::Changed();
 }
 
 int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
@@ -332,6 +401,8 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
     // A moved vector keeps its buffer: the pixels stay where the new image points.
     panelPixels_ = std::move(decoded.px);
     StoryImgPanel->redraw();
+    picturePath_ = path;
+    a11y::Changed();
     return 0;
   }
   // The panel keeps the picture it was showing.
@@ -369,6 +440,7 @@ Fl_Button *TWindowMgr::MakeChoiceButton(int place, const std::string &label) {
   mainWindow->end();
   b->FitLabel();
   b->redraw();
+  a11y::Changed();
   return b;
 }
 
@@ -381,6 +453,7 @@ void TWindowMgr::RemoveChoiceButton(Fl_Button *button) {
     mainWindow->redraw();
   }
   Fl::delete_widget(button);
+  a11y::Changed();
 }
 
 uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t target,
@@ -500,4 +573,52 @@ int32_t TWindowMgr::CheckBtnClick(Fl_Widget *source) {
     }
   }
   return 0;
+}
+
+void TWindowMgr::DescribeScreen(a11y::TScreen &screen) const {
+  if (!mainWindow || !storyText || !StoryImgPanel)
+    return;
+  const float scale = toolkit::Scale(mainWindow);
+  auto device = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  auto box = [&device](const Fl_Widget *w) {
+    return a11y::TBox{device(w->x()), device(w->y()), device(w->w()), device(w->h())};
+  };
+  screen.title = mainWindow->label() ? mainWindow->label() : "";
+  // Only an X11 client knows where its window is on the screen.
+  screen.screenCoords = toolkit::OnX11();
+  screen.window = box(mainWindow);
+  if (!screen.screenCoords)
+    screen.window.x = screen.window.y = 0;
+  char *text = storyBuffer_->text();
+  screen.passage = text ? text : "";
+  std::free(text);
+  static_cast<const TStoryPane *>(storyText)->Describe(screen, scale);
+  screen.pane = box(storyText);
+  screen.moves = storyChanges_;
+  screen.picture = content::PlateDescription(picturePath_.c_str());
+  screen.panel = box(StoryImgPanel);
+  // The choices from the top of the column down, then the two fixed buttons.
+  std::vector<const Fl_Button *> shown;
+  for (TActionData *slot : TActionData::Walk())
+    if (slot->btnGadgetID && slot->btnGadgetID->visible())
+      shown.push_back(slot->btnGadgetID);
+  std::sort(shown.begin(), shown.end(),
+            [](const Fl_Button *a, const Fl_Button *b) { return a->y() < b->y(); });
+  shown.push_back(VisitURLBtn);
+  shown.push_back(InstructionBtn);
+  for (const Fl_Button *b : shown)
+    screen.buttons.push_back({static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b->user_data())),
+                              b->label() ? b->label() : "", box(b)});
+}
+
+void TWindowMgr::PressButton(uint32_t id) {
+  if (!mainWindow || id == 0)
+    return;
+  for (int i = 0; i < mainWindow->children(); ++i) {
+    Fl_Widget *w = mainWindow->child(i);
+    if (w->visible() && reinterpret_cast<uintptr_t>(w->user_data()) == id) {
+      w->do_callback();
+      return;
+    }
+  }
 }

@@ -16,6 +16,9 @@ class Fl_Text_Buffer;
 class Fl_Text_Display;
 class Fl_Widget;
 class Fl_Window;
+namespace a11y {
+struct TScreen;
+}
 
 // One place in the choice column: the button shown there and what pressing it does.
 struct TActionData : TRegistered<TActionData> {
@@ -63,6 +66,13 @@ public:
   void HoldStory();
   void ReleaseStory();
 
+  // --- What a screen reader sees and presses (window/a11y.h) ---------------------------------
+  // The screen as it is now: title, passage, picture, the buttons showing, all in device pixels.
+  void DescribeScreen(a11y::TScreen &screen) const;
+  // A press through the accessibility tree: the button with this id, if it still shows, is
+  // pressed exactly as a click would press it. Runs in the event loop.
+  void PressButton(uint32_t id);
+
   Fl_Window *mainWindow = nullptr;
   Fl_Widget *mainCanvas = nullptr; // never created
   Fl_Text_Display *storyText = nullptr;
@@ -86,6 +96,9 @@ private:
   bool storyHeld_ = false;    // something waits for the release in heldStory_:
   bool heldReplaces_ = false; // the pane's new text, or else text to append to it
   std::string heldStory_;
+  uint32_t storyChanges_ = 0; // counts the pane's changes: each new text is read out
+  std::string picturePath_;   // the plate the panel shows
+  void StoryChanged();
   void ShowTopOfStory();
   int FreePlace() const;
 };
