@@ -36,6 +36,11 @@ std::string ModulePath() {
   return path + kModuleFile;
 }
 
+// The watcher calls back from inside its own handler: what it starts runs once that is over.
+void Later(void *what) {
+  Fl::add_timeout(0.0, reinterpret_cast<Fl_Timeout_Handler>(what));
+}
+
 void Publish(void *) {
   gScheduled = false;
   if (!gModule)
@@ -43,6 +48,14 @@ void Publish(void *) {
   TScreen screen;
   gDescribe(screen);
   gModule->show(screen);
+}
+
+// The desktop has an accessibility bus again, with its switch on.
+void Restart(void *) {
+  a11y_switch::Stop();
+  if (gModule)
+    gModule->restart();
+  Changed();
 }
 
 // Presses arrive as ids on a pipe; each is pressed here, in the event loop, as a click would be.
@@ -58,8 +71,12 @@ void TakePresses(int fd, void *) {
         Fl::remove_fd(fd);
       return;
     }
-    for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof ids[0]); ++i)
-      gPress(ids[i]);
+    for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof ids[0]); ++i) {
+      if (ids[i] == kBusLost)
+        a11y_switch::Watch(Later, reinterpret_cast<void *>(Restart));
+      else
+        gPress(ids[i]);
+    }
   }
 }
 
@@ -94,7 +111,7 @@ void Load(void *) {
 void Start(void (*describe)(TScreen &), void (*press)(uint32_t)) {
   gDescribe = describe;
   gPress = press;
-  a11y_switch::Watch(Load, nullptr);
+  a11y_switch::Watch(Later, reinterpret_cast<void *>(Load));
 }
 
 void Changed() {

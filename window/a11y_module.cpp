@@ -8,6 +8,8 @@
 // press comes back to the game as a button id written to a pipe, after the reply has gone out.
 #include <atk-bridge.h>
 #include <atk/atk.h>
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
 #include <glib.h>
 #include <unistd.h>
 
@@ -683,6 +685,57 @@ gboolean AnnounceOpening(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+void SendToGame(uint32_t word) {
+  ssize_t w;
+  do
+    w = write(gPressFd, &word, sizeof word);
+  while (w < 0 && errno == EINTR);
+}
+
+DBusHandlerResult WatchBus(DBusConnection *, DBusMessage *message, void *);
+
+// Starts the bridge on the desktop's accessibility bus, announces the window and reads out the
+// passage. May wait for the bus: only this thread does.
+void Connect() {
+  if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
+    return;
+  if (DBusConnection *bus = atspi_get_a11y_bus())
+    dbus_connection_add_filter(bus, WatchBus, nullptr, nullptr);
+  gTree->announcedPassage.clear();
+  Activate(nullptr);
+  g_timeout_add(600, AnnounceOpening, nullptr);
+}
+
+// The accessibility bus has gone (its launcher ended, the session's accessibility restarted):
+// the bridge lets go of it and the game waits for the next one.
+gboolean BusLost(gpointer) {
+  TTree &t = *gTree;
+  t.active = false;
+  atk_bridge_adaptor_cleanup();
+  // The bridge leaves each object's D-Bus id on it; the next bridge must give them new ones.
+  for (TNode *n : {&t.app, &t.frame, &t.text, &t.image, &t.note})
+    g_object_set_data(G_OBJECT(n->obj), "spi-dbus-id", nullptr);
+  for (auto &b : t.buttons)
+    g_object_set_data(G_OBJECT(b->obj), "spi-dbus-id", nullptr);
+  SendToGame(a11y::kBusLost);
+  return G_SOURCE_REMOVE;
+}
+
+DBusHandlerResult WatchBus(DBusConnection *, DBusMessage *message, void *) {
+  if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected"))
+    g_idle_add(BusLost, nullptr);
+  return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+}
+
+gboolean Reconnect(gpointer) {
+  Connect();
+  return G_SOURCE_REMOVE;
+}
+
+void Restart() {
+  g_idle_add(Reconnect, nullptr);
+}
+
 // Nothing of GLib's or the bridge's reaches the player's terminal.
 void Quiet(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 
@@ -703,11 +756,7 @@ void *Serve(void *) {
   Make(t.note, ATK_ROLE_NOTIFICATION, "", &t.frame);
   t.note.showing = false;
   ApplyPending(nullptr);
-  // May wait for the accessibility bus: only this thread does.
-  if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
-    return nullptr;
-  Activate(nullptr);
-  g_timeout_add(600, AnnounceOpening, nullptr);
+  Connect();
   GMainLoop *loop = g_main_loop_new(context, FALSE);
   g_main_loop_run(loop);
   return nullptr;
@@ -723,7 +772,7 @@ void Show(const TScreen &screen) {
     g_idle_add(ApplyPending, nullptr);
 }
 
-const a11y::TModule kModule = {Show};
+const a11y::TModule kModule = {Show, Restart};
 
 } // namespace
 

@@ -47,11 +47,15 @@ struct TScreen {
 struct THost {
   int pressFd = -1;
 };
+// Written to the press descriptor instead of a button id when the accessibility bus has gone:
+// the game then waits for the desktop's next one and has the module start again on it.
+inline constexpr uint32_t kBusLost = UINT32_MAX;
 
 // What the module hands back. show() copies the screen and returns at once: the module never
 // makes the game wait, whatever the desktop's accessibility services do.
 struct TModule {
   void (*show)(const TScreen &screen);
+  void (*restart)(); // after kBusLost, once the desktop has an accessibility bus again
 };
 
 using TStart = const TModule *(*)(const THost &host, uint32_t version);
