@@ -218,9 +218,10 @@ inline constexpr char kRoomText25[] =
 inline constexpr char kRoomText26[] =
     R"~(  You come down the last flight at a run and across the hall to the front entrance, the glass double doors the whole building went out by a few minutes ago. Beyond them you can see the park, gray in the first light, and the dark shapes of your neighbors under the trees.
   The right-hand door swung shut behind the last of them, and its latch has caught, the way it catches whenever it rains. The bar goes down under your hands and the door stays where it is. You swing the flashlight at the pane and it bounces back: safety glass, with wire mesh inside, that takes a white star and no more.
-  The left-hand door is bolted top and bottom into its steel frame. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, while the bells ring on and on above you. You will never know how long you spent at that door; it feels like no time at all, and like the whole of your life.
-  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast lifts you off your feet and throws you forward like a handful of leaves. You do not feel yourself land. You lie on the wet asphalt in a long, ringing quiet and watch the sky above the park turn from gray to orange.
-  Far away, across the city, nothing happens. The skyline stays dark and whole. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
+  The left-hand door is bolted top and bottom into its steel frame. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, while the bells ring on and on above you.
+  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast throws you forward like a handful of leaves, and you lie on the wet asphalt in a long, ringing quiet and watch the sky above the park turn from gray to orange.
+  Far away, across the city, nothing happens. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
+  Begin again if you like. But the count you gave on the stairs only ever grows, and these doors will stick for you every time you reach them. The city can still be saved, only not by anyone who lives to see it.
 )~";
 
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
