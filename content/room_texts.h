@@ -31,7 +31,7 @@ inline constexpr char kRoomText02[] =
 // minute left
 inline constexpr char kRoomText03[] =
     R"~(  It is a bluff. It has to be. Nobody could plant bombs all over the city and tie every one of them to a parcel on your doormat. You leave the box humming on the mat and run.
-  You cannot see the display from the stairs, so you keep the count yourself, under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on without you while you get up, the bells loud in your ears. Thirty.
+  You keep the count under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on while you get up. Thirty. At the bottom waits the fire door, the one the janitor keeps threatening to chain shut.
   From here on your hands cannot help you; only the luck you have saved can. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
@@ -65,7 +65,7 @@ inline constexpr char kRoomText07[] =
 // Section 8 (about 981 characters): a closer look at the battery pack and its wires; a little over
 // two minutes left
 inline constexpr char kRoomText08[] =
-    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single hair-thin wire runs back from the transmitter to the board: the line on which the board will tell it when to send.
+    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs back from the transmitter to the board: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
   Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead. The only question is how to do it without waking the rest: the whole bundle at once, the two thin wires to the detonator, or the radio's own supply. Or perhaps the transmitter deserves a proper look first.
 )~";
@@ -129,8 +129,8 @@ inline constexpr char kRoomText15[] =
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
-    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you can see how it hangs together: its own pair of wires from the pack to feed it, a thread from the board that tells it when, and two more, thin and silver, from its top to the copper loop that runs around the walls. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  When the board gives the word, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
+    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you find what the battery pack kept from you: two more wires, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box to whoever is listening. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
+  When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
   Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over. Three things are still within reach of your hands and your legs: the silver leads, the little wheel, and the stairs.
 )~";
@@ -151,7 +151,7 @@ inline constexpr char kRoomText17[] =
 // Section 18 (about 1824 characters): ending: the player escapes, but fires across the city show
 // that the other bombs went off
 inline constexpr char kRoomText18[] =
-    R"~(  The fire door at the foot of the stairs, the one the janitor keeps threatening to chain shut, bursts open under your shoulder, and you are out in the cold street, running for the park where your neighbors stand in their coats and slippers. Someone shouts your name across the grass. You do not stop until you reach the trees.
+    R"~(  The fire door at the foot of the stairs is not chained after all. It bursts open under your shoulder, and you are out in the cold street, running for the park where your neighbors stand in their coats and slippers. Someone shouts your name across the grass. You do not stop until you reach the trees.
   Behind you the building jumps. There is no other word for it. The fifth floor spits out its windows in a sheet of orange, and a moment later the sound arrives, a blow in the chest that knocks the breath out of you and sets every car alarm on the block wailing. Glass rains down onto the sidewalk you crossed a few seconds ago. Bricks follow it. Black smoke climbs over the roof.
   You are alive. Your neighbors are alive. For a few seconds that is all there is, and it feels like more than enough.
   Then Mrs. Okafor touches your arm and points, not at your building, but past it, over the rooftops to the east. A glow is rising there, low and red against the clouds. Beyond it, down by the river, a second blooms as you watch, and the sound of it rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
@@ -170,7 +170,7 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the transmitter shouts its order, it will shout it on a frequency where nobody is tuned in to listen.
+    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. Whatever the transmitter sends when the time comes will go out on a setting that no receiver in the city is waiting on.
   There is nothing more you can do here, and less than a minute left to do it in. You scramble to your feet and run for the stairs.
   Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
@@ -191,7 +191,7 @@ inline constexpr char kRoomText22[] =
 // Section 23 (about 1032 characters): ending: a jammed fire door delays the player, who dies as the
 // building falls
 inline constexpr char kRoomText23[] =
-    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has been threatening for months to chain it shut, and he picked this night to do it.
+    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has kept his word at last, and he picked this night to do it.
   Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four floors above you your apartment blows apart.
   The stairwell brings the blast down to you. It comes as a roar and a wall of hot dust, and behind it the landings above shed their concrete, flight after flight, down the shaft of the stairs onto the spot where you stand. You get one arm over your head. There is a weight on your back, then cold tile against your cheek, then the dark.
   Every reader starts this book with a little luck. Yours was spent, one restart at a time, long before you reached these stairs.
@@ -227,7 +227,7 @@ inline constexpr char kRoomText26[] =
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
 inline constexpr char kRoomText27[] =
     R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap: a spring leaf in the floor of the box, held flat until now by the box's own weight on the mat, has leapt up against its contact.
-  You had the whole way planned, flight by flight: the stairs, the front doors, the road, the grass, the steel dumpsters. None of it will happen now, not one step of it. Two inches of carrying were all it ever needed to close the circuit, and you are still holding the box in both hands when the light comes.
+  You had the whole way planned, flight by flight, down to the steel lids of the dumpsters. None of it will happen now, not one step of it. Two inches of carrying were all it ever needed to close the circuit, and you are still holding the box in both hands when the light comes.
 )~";
 
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
@@ -237,7 +237,7 @@ inline constexpr char kRoomText28[] =
   The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
   Nothing happens, and nothing will until the count runs out: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
-  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. The rest of the stairs, a hall, a door, the street: it should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
+  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights and the front doors are all that stand between you and the street, and that should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut
