@@ -67,7 +67,7 @@ inline constexpr char kRoomText07[] =
 inline constexpr char kRoomText08[] =
     R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs back from the transmitter to the board: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
-  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead. The only question is how to do it without waking the rest: the whole bundle at once, the two thin wires to the detonator, or the radio's own supply. Or perhaps the transmitter deserves a proper look first.
+  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the clock is not waiting while you weigh it.
 )~";
 
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
@@ -129,8 +129,8 @@ inline constexpr char kRoomText15[] =
 inline constexpr char kRoomText16[] =
     R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you find what the battery pack kept from you: two more wires, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box to whoever is listening. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
   When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
-  Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is.
-  A glance back at the panel: 1:03. One minute, and a handful of seconds over. Three things are still within reach of your hands and your legs: the silver leads, the little wheel, and the stairs.
+  Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
+  A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
 
 // Section 17 (about 2348 characters): the letter: lifting the envelope has started a five-minute
