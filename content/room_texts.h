@@ -67,15 +67,15 @@ inline constexpr char kRoomText07[] =
 inline constexpr char kRoomText08[] =
     R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs back from the transmitter to the board: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
-  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the clock is not waiting while you weigh it.
+  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the seconds are not waiting while you weigh it.
 )~";
 
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
     R"~(  The right-hand door of the front entrance swings wide at the first push, its latch for once forgetting to catch, and the cold air hits your face. You cross the street at a dead run without looking back, and so the blast, when it comes, is only a shove between your shoulders and a roar that fills the sky, and behind you the long, glittering crash of windows coming down into the street.
-  You stop in the middle of the wet grass and turn, not toward the building, but toward the city. This is the moment the letter promised. You count the seconds under your breath. Ten. Thirty. Sixty. A bus changes gear. A dog barks. Far to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
-  By seven the park is full of squad cars. By noon the duty officer has told you the rest, on a bench beside you with two paper cups of coffee going cold between you. Every squad in the city went out at dawn, through every place where people sleep in numbers. They found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter. Neither had a clock. Each had a small radio receiver wired to its detonator, and each was still listening for an order that never reached it when it was carried out into the daylight and made safe. She tells it flatly, the way she reads out the morning's reports, and only at the very end does her voice catch.
+  You stop in the middle of the wet grass and turn, not toward the building, but toward the city. This is the moment the letter promised. You count the seconds in your head. Ten. Thirty. Sixty. A bus changes gear. A dog barks. Far to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
+  By seven the park is full of squad cars. By noon the duty officer has told you the rest, on a bench beside you with two paper cups of coffee going cold between you. Every squad in the city went out at dawn, through every place where people sleep in numbers. They found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter. Neither had a clock. Each had a small radio receiver wired to its detonator, still listening for an order that never reached it, when the squads carried it out into the daylight and made it safe. She tells it flatly, the way she reads out the morning's reports, and only at the very end does her voice catch.
   Your apartment is gone, and everything in it. You spend the afternoon in yesterday's clothes, signing statements you do not read. The order that was meant to wake the city went nowhere, and the city wakes today as it did yesterday, never knowing how close it came.
 
   THE END
@@ -127,7 +127,7 @@ inline constexpr char kRoomText15[] =
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
-    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you find what the battery pack kept from you: two more wires, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box to whoever is listening. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
+    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
   When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
   Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
@@ -142,7 +142,7 @@ inline constexpr char kRoomText17[] =
   You read it twice in the time it takes to draw one breath. Then you are moving. Ten strides down the corridor to the fire alarm: you smash the glass with the butt of the flashlight, and the bells start screaming on every floor. You hammer on the doors nearest yours, shouting the one word that makes people move without asking questions. Old Mrs. Okafor from across the landing comes out in her bathrobe, and you point her toward the stairs, the young couple from next door at her heels.
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
   Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
-  You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, waiting to hear from this one. Running down the stairs with your neighbors would save you. It would save no one else.
+  You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, with nothing to do but wait for this one. Running down the stairs with your neighbors would save you. It would save no one else.
   You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. The light out here in the corridor is poor. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
 
@@ -151,7 +151,7 @@ inline constexpr char kRoomText17[] =
 inline constexpr char kRoomText18[] =
     R"~(  The fire door at the foot of the stairs is not chained after all. The bar gives under your shoulder, the door slams back against the wall outside, and you are in the cold street with the bells behind you and no breath left to run with. You run anyway, across the road and onto the grass, toward the crowd in coats and slippers at the far end of the park.
   You are halfway there when the building jumps. There is no other word for it. The sound arrives a moment later, a blow in the chest that knocks you to your knees and sets every car alarm on the block wailing. When you look back, your floor is a black gap with smoke pouring out of it, and glass is still falling onto the sidewalk you crossed a few seconds ago.
-  You are alive. The people around you are alive; you count them without meaning to, and nobody is missing. For a little while that is all there is, and it feels like more than enough.
+  You are alive. Your neighbors are alive; you count them as they get up off the grass, and nobody is missing. For a little while that is all there is, and it feels like more than enough.
   Then a phone rings in the crowd. Another. A man in a bathrobe answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
   The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
   The sun comes up on a city that is still counting. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
@@ -168,7 +168,7 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. Whatever the transmitter sends when the time comes will go out on a setting that no receiver in the city is waiting on.
+    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the time comes, the transmitter will speak on a setting that no receiver in the city is waiting on.
   There is nothing more you can do here, and less than a minute left to do it in. You scramble to your feet and run for the stairs.
   Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
@@ -233,7 +233,7 @@ inline constexpr char kRoomText27[] =
 inline constexpr char kRoomText28[] =
     R"~(  The letter called the radio the one thing to leave alone, so it matters. A voice needs a mouth: you find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
-  Nothing happens, and nothing will until the count runs out: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
+  Nothing happens, and nothing will until the display reaches zero: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
   The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights and the front doors are all that stand between you and the street, and that should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
