@@ -31,7 +31,7 @@ inline constexpr char kRoomText02[] =
 // minute left
 inline constexpr char kRoomText03[] =
     R"~(  It is a bluff. It has to be. Nobody could plant bombs all over the city and tie every one of them to a parcel on your doormat. You leave the box humming on the mat and run.
-  You cannot see the display from the stairs, so you keep the count yourself, under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on without you while you get up, the bells loud in your ears. Thirty.
+  You keep the count under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on while you get up. Thirty. At the bottom waits the fire door, the one the janitor keeps threatening to chain shut.
   From here on your hands cannot help you; only the luck you have saved can. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
@@ -65,20 +65,18 @@ inline constexpr char kRoomText07[] =
 // Section 8 (about 981 characters): a closer look at the battery pack and its wires; a little over
 // two minutes left
 inline constexpr char kRoomText08[] =
-    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single hair-thin wire runs back from the transmitter to the board: the line on which the board will tell it when to send.
+    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs back from the transmitter to the board: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
-  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead. The only question is how to do it without waking the rest: the whole bundle at once, the two thin wires to the detonator, or the radio's own supply. Or perhaps the transmitter deserves a proper look first.
+  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the seconds are not waiting while you weigh it.
 )~";
 
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
-    R"~(  The last flight, the hall, the front door: it swings open at the first push, and you are across the street and in among the trees of the park before you let yourself breathe. Mrs. Okafor is there with one slipper on and one foot bare, and she takes your hand without a word. You turn your back on the building. Whatever it does now, it will do without you; the answer you are waiting for is out across the city.
-  So you are facing the rooftops when the fifth floor goes, and you see it only as a flash of orange on the low clouds and on the faces around you. The ground jumps under your feet. A hot wind shoves at your back, and behind you the windows come down into the street in one long glittering crash.
-  Then you watch the skyline. One minute. Two. Sirens start up, every one of them coming this way and none going anywhere else. A bus changes gear. A dog barks. Somewhere to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
-  At seven a squad car pulls up at the edge of the grass and the duty officer climbs out. She does not ask if you are hurt; she looks, and decides for herself. Every squad in the city is out, she says, going through every place where people sleep in numbers.
-  By noon they have found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter, each with a small radio receiver wired to its detonator and listening for an order that never reached it. Both are carried out and made safe.
-  You spend the morning on a park bench in yesterday's clothes. Your apartment is gone, and everything in it. But the order that was meant to wake the city went nowhere, and the city wakes today as it did yesterday, never knowing how close it came.
+    R"~(  The right-hand door of the front entrance swings wide at the first push, its latch for once forgetting to catch, and the cold air hits your face. You cross the street at a dead run without looking back, and so the blast, when it comes, is only a shove between your shoulders and a roar that fills the sky, and behind you the long, glittering crash of windows coming down into the street.
+  You stop in the middle of the wet grass and turn, not toward the building, but toward the city. This is the moment the letter promised. You count the seconds in your head. Ten. Thirty. Sixty. A bus changes gear. A dog barks. Far to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
+  By seven the park is full of squad cars. By noon the duty officer has told you the rest, on a bench beside you with two paper cups of coffee going cold between you. Every squad in the city went out at dawn, through every place where people sleep in numbers. They found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter. Neither had a clock. Each had a small radio receiver wired to its detonator, still listening for an order that never reached it, when the squads carried it out into the daylight and made it safe. She tells it flatly, the way she reads out the morning's reports, and only at the very end does her voice catch.
+  Your apartment is gone, and everything in it. You spend the afternoon in yesterday's clothes, signing statements you do not read. The order that was meant to wake the city went nowhere, and the city wakes today as it did yesterday, never knowing how close it came.
 
   THE END
 )~";
@@ -129,10 +127,10 @@ inline constexpr char kRoomText15[] =
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
-    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close you can see how it hangs together: its own pair of wires from the pack to feed it, a thread from the board that tells it when, and two more, thin and silver, from its top to the copper loop that runs around the walls. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  When the board gives the word, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
-  Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is.
-  A glance back at the panel: 1:03. One minute, and a handful of seconds over. Three things are still within reach of your hands and your legs: the silver leads, the little wheel, and the stairs.
+    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
+  When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
+  Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
+  A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
 
 // Section 17 (about 2348 characters): the letter: lifting the envelope has started a five-minute
@@ -144,19 +142,19 @@ inline constexpr char kRoomText17[] =
   You read it twice in the time it takes to draw one breath. Then you are moving. Ten strides down the corridor to the fire alarm: you smash the glass with the butt of the flashlight, and the bells start screaming on every floor. You hammer on the doors nearest yours, shouting the one word that makes people move without asking questions. Old Mrs. Okafor from across the landing comes out in her bathrobe, and you point her toward the stairs, the young couple from next door at her heels.
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
   Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
-  You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running, and so, if the letter is true, are clocks in other buildings across the city, waiting to hear from this one. Running down the stairs with your neighbors would save you. It would save no one else.
+  You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, with nothing to do but wait for this one. Running down the stairs with your neighbors would save you. It would save no one else.
   You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. The light out here in the corridor is poor. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
 
 // Section 18 (about 1824 characters): ending: the player escapes, but fires across the city show
 // that the other bombs went off
 inline constexpr char kRoomText18[] =
-    R"~(  The fire door at the foot of the stairs, the one the janitor keeps threatening to chain shut, bursts open under your shoulder, and you are out in the cold street, running for the park where your neighbors stand in their coats and slippers. Someone shouts your name across the grass. You do not stop until you reach the trees.
-  Behind you the building jumps. There is no other word for it. The fifth floor spits out its windows in a sheet of orange, and a moment later the sound arrives, a blow in the chest that knocks the breath out of you and sets every car alarm on the block wailing. Glass rains down onto the sidewalk you crossed a few seconds ago. Bricks follow it. Black smoke climbs over the roof.
-  You are alive. Your neighbors are alive. For a few seconds that is all there is, and it feels like more than enough.
-  Then Mrs. Okafor touches your arm and points, not at your building, but past it, over the rooftops to the east. A glow is rising there, low and red against the clouds. Beyond it, down by the river, a second blooms as you watch, and the sound of it rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
-  Your phone buzzes in your pocket. Then again. Then it does not stop. You do not need to answer it to know what the duty officer will say. The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
-  You stand in the park with the others and watch the city burn in the first light. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
+    R"~(  The fire door at the foot of the stairs is not chained after all. The bar gives under your shoulder, the door slams back against the wall outside, and you are in the cold street with the bells behind you and no breath left to run with. You run anyway, across the road and onto the grass, toward the crowd in coats and slippers at the far end of the park.
+  You are halfway there when the building jumps. There is no other word for it. The sound arrives a moment later, a blow in the chest that knocks you to your knees and sets every car alarm on the block wailing. When you look back, your floor is a black gap with smoke pouring out of it, and glass is still falling onto the sidewalk you crossed a few seconds ago.
+  You are alive. Your neighbors are alive; you count them as they get up off the grass, and nobody is missing. For a little while that is all there is, and it feels like more than enough.
+  Then a phone rings in the crowd. Another. A man in a bathrobe answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
+  The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
+  The sun comes up on a city that is still counting. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
 
   THE END
 )~";
@@ -170,7 +168,7 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the transmitter shouts its order, it will shout it on a frequency where nobody is tuned in to listen.
+    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the time comes, the transmitter will speak on a setting that no receiver in the city is waiting on.
   There is nothing more you can do here, and less than a minute left to do it in. You scramble to your feet and run for the stairs.
   Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
@@ -191,7 +189,7 @@ inline constexpr char kRoomText22[] =
 // Section 23 (about 1032 characters): ending: a jammed fire door delays the player, who dies as the
 // building falls
 inline constexpr char kRoomText23[] =
-    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has been threatening for months to chain it shut, and he picked this night to do it.
+    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has kept his word at last, and he picked this night to do it.
   Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four floors above you your apartment blows apart.
   The stairwell brings the blast down to you. It comes as a roar and a wall of hot dust, and behind it the landings above shed their concrete, flight after flight, down the shaft of the stairs onto the spot where you stand. You get one arm over your head. There is a weight on your back, then cold tile against your cheek, then the dark.
   Every reader starts this book with a little luck. Yours was spent, one restart at a time, long before you reached these stairs.
@@ -218,15 +216,16 @@ inline constexpr char kRoomText25[] =
 inline constexpr char kRoomText26[] =
     R"~(  You come down the last flight at a run and across the hall to the front entrance, the glass double doors the whole building went out by a few minutes ago. Beyond them you can see the park, gray in the first light, and the dark shapes of your neighbors under the trees.
   The right-hand door swung shut behind the last of them, and its latch has caught, the way it catches whenever it rains. The bar goes down under your hands and the door stays where it is. You swing the flashlight at the pane and it bounces back: safety glass, with wire mesh inside, that takes a white star and no more.
-  The left-hand door is bolted top and bottom into its steel frame. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, while the bells ring on and on above you. You will never know how long you spent at that door; it feels like no time at all, and like the whole of your life.
-  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast lifts you off your feet and throws you forward like a handful of leaves. You do not feel yourself land. You lie on the wet asphalt in a long, ringing quiet and watch the sky above the park turn from gray to orange.
-  Far away, across the city, nothing happens. The skyline stays dark and whole. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
+  The left-hand door is bolted top and bottom into its steel frame. The top bolt slides. The bottom one is rusted into its socket, and you kneel and work at it with your fingers, then with the heel of your shoe, while the bells ring on and on above you.
+  The bolt gives all at once. You are across the sidewalk and halfway over the street when the bomb goes. The blast throws you forward like a handful of leaves, and you lie on the wet asphalt in a long, ringing quiet and watch the sky above the park turn from gray to orange.
+  Far away, across the city, nothing happens. The other bombs sleep on; their order will never come. You do not live to hear that you were right.
+  Begin again if you like. But the count you gave on the stairs only ever grows, and these doors will stick for you every time you reach them. The city can still be saved, only not by anyone who lives to see it.
 )~";
 
 // Section 27 (about 536 characters): losing: lifting the bomb triggers a pressure switch
 inline constexpr char kRoomText27[] =
     R"~(  The box comes up off the mat an inch, then two. Under the gray blocks something snaps like a mousetrap: a spring leaf in the floor of the box, held flat until now by the box's own weight on the mat, has leapt up against its contact.
-  You had the whole way planned, flight by flight: the stairs, the front doors, the road, the grass, the steel dumpsters. None of it will happen now, not one step of it. Two inches of carrying were all it ever needed to close the circuit, and you are still holding the box in both hands when the light comes.
+  You had the whole way planned, flight by flight, down to the steel lids of the dumpsters. None of it will happen now, not one step of it. Two inches of carrying were all it ever needed to close the circuit, and you are still holding the box in both hands when the light comes.
 )~";
 
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
@@ -234,9 +233,9 @@ inline constexpr char kRoomText27[] =
 inline constexpr char kRoomText28[] =
     R"~(  The letter called the radio the one thing to leave alone, so it matters. A voice needs a mouth: you find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
-  Nothing happens, and nothing will until the count runs out: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
+  Nothing happens, and nothing will until the display reaches zero: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
-  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. The rest of the stairs, a hall, a door, the street: it should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
+  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights and the front doors are all that stand between you and the street, and that should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut

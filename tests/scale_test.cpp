@@ -124,7 +124,8 @@ TEST_P(ScaleTest, WindowPictureAndTextAreDrawnAtTheFactor) {
   }
 }
 
-// Every label fits its button at the factor, in every room with choices.
+// Every label fits its button at the factor, in every room with choices, all in the room's one
+// size.
 TEST_P(ScaleTest, EveryLabelFitsItsButton) {
   WindowMgr->mainWindow->make_current();
   auto check = [](Fl_Widget *b, uint16_t room) {
@@ -147,6 +148,8 @@ TEST_P(ScaleTest, EveryLabelFitsItsButton) {
     WindowMgr->mainWindow->make_current();
     for (Fl_Button *b : ChoiceButtons()) {
       check(b, room->id);
+      // One type size for the whole column at every factor.
+      EXPECT_EQ(b->labelsize(), ChoiceButtons().front()->labelsize()) << "room " << room->id;
       ++buttons;
     }
   }

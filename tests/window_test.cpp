@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "app/app.h"
 #include "story/story_mgr.h"
@@ -31,6 +32,7 @@
 #include "window/layout.h"
 #include "window/window_mgr.h"
 #include "world/codes.h"
+#include "world/room.h"
 
 using namespace qtest;
 using namespace layout;
@@ -407,6 +409,60 @@ TEST_F(WindowTest, EveryChoiceLabelFitsItsButton) {
   EXPECT_EQ(WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Short"), 2);
   EXPECT_EQ(ButtonLabelled("Short")->labelsize(), FL_NORMAL_SIZE) << "short labels keep the size";
   RecordProperty("two_line_labels", twoLine);
+}
+
+// Whether a label reads whole in its button at a size: on one line, or on two inside the bevel.
+bool LabelFitsAt(Fl_Button *b, Fl_Fontsize size) {
+  fl_font(b->labelfont(), size);
+  const int inner = b->w() - Fl::box_dw(b->box()) - 4;
+  int w = 0, h = 0;
+  fl_measure(b->label(), w, h, 0);
+  if (w <= inner)
+    return true;
+  w = inner;
+  fl_measure(b->label(), w, h, 0);
+  return h <= b->h() - Fl::box_dh(b->box()) && h <= 2 * fl_height();
+}
+
+// A room's options are one list in one type size: the largest at which all of them fit, so the
+// column only shrinks for a label that needs it.
+TEST_F(WindowTest, EachRoomSetsItsChoicesInOneSize) {
+  WindowMgr->mainWindow->make_current();
+  std::map<uint16_t, Fl_Fontsize> sizes;
+  for (t_room *room : t_room::Walk()) {
+    PutPlayerIn(room->id);
+    WindowMgr->mainWindow->make_current();
+    const std::vector<Fl_Button *> column = ChoiceButtons();
+    if (column.empty())
+      continue;
+    SCOPED_TRACE("room " + std::to_string(room->id));
+    const Fl_Fontsize size = column.front()->labelsize();
+    sizes[room->id] = size;
+    bool allFitOneLarger = size < FL_NORMAL_SIZE;
+    for (Fl_Button *b : column) {
+      EXPECT_EQ(b->labelsize(), size) << b->label();
+      EXPECT_TRUE(size == 10 || LabelFitsAt(b, size)) << b->label();
+      allFitOneLarger = allFitOneLarger && LabelFitsAt(b, size + 1);
+    }
+    EXPECT_FALSE(allFitOneLarger) << "every label would also fit at " << size + 1;
+  }
+  EXPECT_LT(sizes.at(2), FL_NORMAL_SIZE) << "room 2's long options need a smaller size";
+  EXPECT_EQ(sizes.at(1), FL_NORMAL_SIZE);
+
+  // The column follows the buttons that come and go.
+  WindowMgr->Window_Main_Clear_Choice_Btns();
+  WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, "Short");
+  Fl_Button *shortOne = ButtonLabelled("Short");
+  EXPECT_EQ(shortOne->labelsize(), FL_NORMAL_SIZE);
+  for (TChoice *c : TChoice::Walk())
+    if (c->id == 41) // the book's longest option
+      WindowMgr->Window_Main_Create_Choice_Btn(kInertButton, 0, c->desc);
+  Fl_Button *longOne = ChoiceButtons().at(1);
+  EXPECT_LT(shortOne->labelsize(), FL_NORMAL_SIZE) << "a long label added shrinks the column";
+  EXPECT_EQ(shortOne->labelsize(), longOne->labelsize());
+  WindowMgr->ActionBtnDelete(longOne);
+  Pump(0.0);
+  EXPECT_EQ(shortOne->labelsize(), FL_NORMAL_SIZE) << "and the column grows back when it leaves";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # Needs groff (with gropdf), the URW fonts that Debian's ghostscript brings,
 # pdfinfo and img2pdf for the window figure (docs/screenshots/window-parts.png,
 # made by tools/take-screenshots.sh); gs itself, when present, shrinks the
-# result.
+# result. tools/install-deps.sh --docs installs them all.
 # Works from any directory.
 set -euo pipefail
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the game, and with an option for its tests,
-# benchmarks or Debian package (build and checks) as well, on Debian 12 or Debian 13.
+# benchmarks, Debian package (build and checks) or player's manual (tools/build-readme.sh) as well,
+# on Debian 12 or Debian 13.
 #
-#   tools/install-deps.sh [--tests] [--bench] [--package]
+#   tools/install-deps.sh [--tests] [--bench] [--package] [--docs]
 set -euo pipefail
 
 # FLTK: the -dev package already installed, else the newest the release has: 1.4 on Debian 13,
@@ -35,8 +36,9 @@ for option in "$@"; do
     ;;
   --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
   --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
+  --docs) packages+=(groff poppler-utils img2pdf ghostscript) ;;
   *)
-    echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package])" >&2
+    echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package] [--docs])" >&2
     exit 2
     ;;
   esac

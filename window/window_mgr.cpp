@@ -23,6 +23,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/diagnostics.h"
@@ -79,18 +80,31 @@ public:
     align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
     callback(button_cb);
   }
-  // The book's longer options do not fit a 28-pixel button at the default size: the same face
-  // goes down to 12 pixels if that keeps the label on one line, else to 10 pixels on two lines.
-  void FitLabel() {
+  // The largest size at which this label reads whole in the button: on one line, or wrapped
+  // onto two inside the bevel. The book's longer options do not fit a 28-pixel button at the
+  // default size; below 10 pixels nothing is readable, so 10 is where the search stops. The
+  // answer does not change while the button lives (the scale factor is the desktop's, fixed at
+  // start-up), so it is measured once.
+  Fl_Fontsize FitSize() {
+    if (fit_)
+      return fit_;
     const int innerW = w() - Fl::box_dw(box()) - 4;
-    for (Fl_Fontsize size : {labelsize(), Fl_Fontsize(12)}) {
+    const int innerH = h() - Fl::box_dh(box());
+    fit_ = kSmallestLabel;
+    for (Fl_Fontsize size = FL_NORMAL_SIZE; size > kSmallestLabel; --size) {
       fl_font(labelfont(), size);
       if (fl_width(label()) <= innerW) {
-        labelsize(size);
-        return;
+        fit_ = size;
+        break;
+      }
+      int mw = innerW, mh = 0;
+      fl_measure(label(), mw, mh, 0);
+      if (mh <= innerH && mh <= 2 * fl_height()) {
+        fit_ = size;
+        break;
       }
     }
-    labelsize(10);
+    return fit_;
   }
   // Only the primary mouse button presses. The second click of a double click (FLTK counts it
   // in Fl::event_clicks()) is not a press either: it would land on whatever button took the
@@ -118,8 +132,27 @@ public:
   }
 
 private:
+  static constexpr Fl_Fontsize kSmallestLabel = 10;
   bool pressing_ = false; // a primary press began on this button and is not yet released
+  Fl_Fontsize fit_ = 0;   // FitSize() once measured
 };
+
+// The choice column is set in one type size: the largest at which every label now in it fits.
+// A room's options are read as one list, and a list in three sizes reads as three lists.
+void FitChoiceColumn() {
+  Fl_Fontsize common = FL_NORMAL_SIZE;
+  std::vector<TGameButton *> column;
+  for (TActionData *slot : TActionData::Walk())
+    if (auto *b = dynamic_cast<TGameButton *>(slot->btnGadgetID)) {
+      column.push_back(b);
+      common = std::min(common, b->FitSize());
+    }
+  for (TGameButton *b : column)
+    if (b->labelsize() != common) {
+      b->labelsize(common);
+      b->redraw();
+    }
+}
 
 // The read-only story pane: scrolls with the mouse, ignores the keyboard.
 class TStoryPane : public Fl_Text_Display {
@@ -438,7 +471,6 @@ Fl_Button *TWindowMgr::MakeChoiceButton(int place, const std::string &label) {
   TGameButton *b = new TGameButton(layout::kChoiceX, layout::kChoiceTop + layout::kBtnStep * place,
                                    layout::kChoiceW, layout::kBtnH, label.c_str());
   mainWindow->end();
-  b->FitLabel();
   b->redraw();
   a11y::Changed();
   return b;
@@ -470,6 +502,7 @@ uint8_t TWindowMgr::Window_Main_Create_Choice_Btn(uint16_t category, int32_t tar
     slot->btnGadgetID = b;
     slot->category = category;
     slot->target = target;
+    FitChoiceColumn();
     return ++ChoiceBtnNum;
   }
   return 255;
@@ -497,6 +530,8 @@ int32_t TWindowMgr::ActionBtnDelete(Fl_Widget *button) {
       found = true;
     }
   }
+  if (found)
+    FitChoiceColumn(); // the one that set the column's size may have left
   if (found && ChoiceBtnNum > 0)
     --ChoiceBtnNum;
   return 0;
