@@ -26,10 +26,10 @@ ROOMS = {
              [("Go north", "pit"), ("Go east", "vault")]),
     "pit": ("The floor gives way and you fall into a pit. Your adventure ends here.",
             "A dark shaft with a broken floor above it.",
-            [("Start again", "hall")]),
-    "vault": ("Gold glitters all around you. You have found the treasure and won the game.",
+            [("Restart the story and try again.", "hall")]),
+    "vault": ("Gold glitters all around you. You have found the treasure and won the game.\n\nGame Over",
               "A vault heaped with coins.",
-              [("Start again", "hall")]),
+              []),
 }
 
 
@@ -85,18 +85,25 @@ class Book(Gtk.Window):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--name", default="Qorvane", help="the application's accessible name")
+    parser.add_argument("--show-after", type=int, default=1000, metavar="MS",
+                        help="show the window this long after start-up (0 to see the lost title)")
     parser.add_argument("--then", nargs=argparse.REMAINDER, default=None,
                         help="run this command once the window shows; exit with its status")
     args = parser.parse_args()
     GLib.set_prgname(args.name)
     GLib.set_application_name(args.name)
     book = Book()
-    book.show_all()
+    def show():
+        book.show_all()
+        return False
+    # Shown at once, the window's first window:activate goes out before the accessibility bridge
+    # has learnt that Orca listens, and is dropped: Orca would not speak the title.
+    GLib.timeout_add(args.show_after, show)
     status = [0]
     if args.then:
         def run():
             # The checking program runs beside the main loop, which must go on answering it.
-            proc = subprocess.Popen(args.then)
+            proc = subprocess.Popen(args.then, env=dict(os.environ, QORVANE_A11Y_BOOK="standin"))
             GLib.child_watch_add(GLib.PRIORITY_DEFAULT, proc.pid,
                                  lambda _pid, code: (status.__setitem__(0, os.waitstatus_to_exitcode(code)),
                                                      Gtk.main_quit()))
