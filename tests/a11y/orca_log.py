@@ -19,7 +19,8 @@ _SPEECH = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)$", re.S)
 # Orca 43, "ACSS(...)" or a dict in later ones).
 _VOICE = re.compile(r"(\s*voice=\S+)?\s*(\{.*\}|ACSS\(.*\)|[A-Za-z]*\(.*\))?\s*$", re.S)
 _CONTINUED = " " * 18
-ROLE_WORD_ROOM = 20
+# Orca says the role of what it presents first (in the English the session runs in).
+ROLE_WORDS = ("notification ", "alert ")
 
 
 def entries(lines):
@@ -70,6 +71,13 @@ def normalised(text):
     return " ".join(text.split())
 
 
+def _without_role(text):
+    for word in ROLE_WORDS:
+        if text.startswith(word):
+            return text[len(word):]
+    return text
+
+
 def spoken_in_order(spoken, openings):
     """Checks that each opening begins some utterance, each after the one before.
 
@@ -80,8 +88,7 @@ def spoken_in_order(spoken, openings):
     for opening in openings:
         want = normalised(opening)
         for index in range(position, len(said)):
-            # Orca may say a role first ("notification").
-            if 0 <= said[index].find(want) <= ROLE_WORD_ROOM:
+            if _without_role(said[index]).startswith(want):
                 position = index + 1
                 break
         else:

@@ -224,7 +224,8 @@ EOF
     fi
     mkdir -p "$(dirname "$orca_log")"
     # No braille: without a BRLTTY Orca would spend its start-up and shutdown trying to reach one.
-    orca --disable braille --debug-file="$orca_log" >"$QORVANE_A11Y_SESSION/orca.out" 2>&1 &
+    # Orca in English, whatever the game is run in: the log checks know its English role words.
+    LANGUAGE= LC_ALL=C.UTF-8 orca --disable braille --debug-file="$orca_log" >"$QORVANE_A11Y_SESSION/orca.out" 2>&1 &
     orca_pid=$!
     # Orca is listening once the registry lists its event listeners.
     orca_listens() {

@@ -33,6 +33,9 @@ ROOMS = {
 }
 
 
+MUTE = False  # --mute: no notification after a move, a fault the route script must catch
+
+
 class Book(Gtk.Window):
     def __init__(self):
         super().__init__(title="Qorvane, v1.0")
@@ -76,7 +79,7 @@ class Book(Gtk.Window):
             button.connect("clicked", lambda _b, t=target: self.enter(t))
             self.choices.pack_start(button, False, False, 0)
             button.show()
-        if announce:
+        if announce and not MUTE:
             self.notice.hide()
             self.notice.set_text(passage)
             self.notice.show()
@@ -89,7 +92,10 @@ def main():
                         help="show the window this long after start-up (0 to see the lost title)")
     parser.add_argument("--then", nargs=argparse.REMAINDER, default=None,
                         help="run this command once the window shows; exit with its status")
+    parser.add_argument("--mute", action="store_true", help="show no notification after a move")
     args = parser.parse_args()
+    global MUTE
+    MUTE = args.mute
     GLib.set_prgname(args.name)
     GLib.set_application_name(args.name)
     book = Book()
