@@ -46,7 +46,8 @@ def main():
             if " ".join(note.split()) != " ".join(new.split()):
                 raise Failure(f"{where}: the notification says {note[:80]!r}, the passage {new[:80]!r}")
         if label == books.RESTART:
-            if new != first:
+            # The first screen has the title and the introduction before the first room's passage.
+            if " ".join(new.split())[:200] not in " ".join(first.split()):
                 raise Failure(f"{where}: the restart did not bring back the first passage: {new[:80]!r}")
             restarted = lost
         elif tree.choice_labels(frame) == [books.RESTART]:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one command inside a private accessibility desktop and tears the desktop down afterwards.
 #
-#   tests/a11y/session.sh [--orca LOG] [--switch IsEnabled|ScreenReaderEnabled]
+#   tests/a11y/session.sh [--orca LOG] [--switch IsEnabled|ScreenReaderEnabled|none]
 #                         [--screen WxHxD] -- COMMAND [ARG...]
 #
 # The desktop: an Xvfb of its own, a D-Bus session bus (dbus-run-session), the accessibility bus
@@ -57,7 +57,8 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 [[ $# -gt 0 ]] || usage
-[[ $switch == IsEnabled || $switch == ScreenReaderEnabled ]] || die "--switch takes IsEnabled or ScreenReaderEnabled"
+[[ $switch == IsEnabled || $switch == ScreenReaderEnabled || $switch == none ]] ||
+  die "--switch takes IsEnabled, ScreenReaderEnabled or none (the command turns it on itself)"
 if [[ -n $orca_log && $orca_log != /* ]]; then orca_log="$PWD/$orca_log"; fi
 opts=(--switch "$switch" --screen "$screen")
 [[ -n $orca_log ]] && opts+=(--orca "$orca_log")
@@ -188,9 +189,11 @@ bus)
   wait_until 10 "the accessibility bus (org.a11y.Bus)" has_owner org.a11y.Bus ||
     die "at-spi-bus-launcher: $(tail -3 "$QORVANE_A11Y_SESSION/at-spi.log")"
   # The desktop's accessibility switch, set the way a desktop's settings daemon sets it.
-  session_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status "string:$switch" variant:boolean:true >/dev/null ||
-    die "could not set org.a11y.Status $switch"
+  if [[ $switch != none ]]; then
+    session_call --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status "string:$switch" variant:boolean:true >/dev/null ||
+      die "could not set org.a11y.Status $switch"
+  fi
   a11y_address=$(session_call --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' ')
   [[ -n $a11y_address ]] || die "the accessibility bus has no address"
   say "accessibility bus up, $switch on, in $(since "$started")s"
