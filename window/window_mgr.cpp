@@ -150,6 +150,25 @@ bool FontFamilyInstalled(const char *family) {
   return found;
 }
 
+// True only when fontconfig works and lists no font at all: then no text can be drawn, and the
+// toolkit would end the game in its own words (FLTK 1.3) or abort (pango). A configuration that
+// cannot be read, or memory that runs out here, is left to the toolkit as before.
+bool NoFontsAtAll() {
+  if (!FcInit())
+    return false;
+  FcPattern *any = FcPatternCreate();
+  FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet *fs = any && os ? FcFontList(nullptr, any, os) : nullptr;
+  const bool none = fs && fs->nfont == 0;
+  if (fs)
+    FcFontSetDestroy(fs);
+  if (os)
+    FcObjectSetDestroy(os);
+  if (any)
+    FcPatternDestroy(any);
+  return none;
+}
+
 // Loads the first installed family of the list into FLTK's first free font slot; -1 if none.
 int LoadFont(const char *const *families) {
   for (const char *const *f = families; *f; ++f) {
@@ -182,6 +201,11 @@ TWindowMgr::~TWindowMgr() {
 int32_t TWindowMgr::Open_Window_Main_Choose() {
   using namespace layout;
   toolkit::OpenDisplay();
+  if (NoFontsAtAll()) {
+    diag::Line(STDERR_FILENO, "qorvane: no fonts to draw text with (fontconfig finds none): "
+                              "install a font package such as fonts-dejavu-core");
+    std::exit(1);
+  }
   toolkit::PrepareScale(kWindowW, kWindowH);
   mainWindow = new Fl_Double_Window(0, 0, kWindowW, kWindowH, kAppTitle);
   mainWindow->callback(window_cb);
