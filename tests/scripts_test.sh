@@ -52,6 +52,11 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups env PATH="$nosudo" \
     bash "$nosudo/install-deps.sh" >"$scratch/out" 2>&1
   check "install-deps without sudo" 1 "as root, run: apt-get install g\+\+ cmake" "$scratch/out" $?
+  # The package's build needs build-essential by name: nothing brings it without recommends.
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env PATH="$nosudo" \
+    bash "$nosudo/install-deps.sh" --package >"$scratch/out" 2>&1
+  check "install-deps --package names build-essential" 1 "apt-get install .* build-essential " \
+    "$scratch/out" $?
 fi
 
 # 3. apt-get cannot reach the archive: its words are shown, then one line each from the scripts.

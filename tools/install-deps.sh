@@ -34,7 +34,9 @@ for option in "$@"; do
     packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
     ;;
   --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
-  --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
+  # build-essential by name: dpkg-checkbuilddeps asks for it, and packages are installed without
+  # their recommends, so nothing else brings it.
+  --package) packages+=(build-essential dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
   *)
     echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package])" >&2
     exit 2
