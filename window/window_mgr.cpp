@@ -40,6 +40,23 @@ TWindowMgr *WindowMgr = nullptr;
 
 namespace {
 
+// X11's double-click time (GTK's and Qt's default too). FLTK's own click counter spans about a
+// second, longer than any desktop's, which would drop a second press a player means.
+constexpr std::chrono::milliseconds kDoubleClickTime{400};
+std::chrono::steady_clock::time_point gLastPress; // the last press taken
+
+} // namespace
+
+bool SecondClickOfADoubleClick(bool repeated) {
+  const auto now = std::chrono::steady_clock::now();
+  if (repeated && now - gLastPress < kDoubleClickTime)
+    return true;
+  gLastPress = now;
+  return false;
+}
+
+namespace {
+
 // A 10-point face on a 96-dpi screen: 10 * 96 / 72 = 13.3 pixels; FLTK sizes are pixels.
 constexpr int kStoryFontPx = 13;
 constexpr int kPureTextFontPx = 16; // 12 points at 96 dpi
@@ -83,9 +100,8 @@ public:
     }
     labelsize(10);
   }
-  // Only the primary mouse button presses. The second click of a double click (FLTK counts it
-  // in Fl::event_clicks()) is not a press either: it would land on whatever button took the
-  // first one's place, unseen by the player. Other clicks are taken and dropped, release and all.
+  // Only the primary mouse button presses. The second click of a double click is not a press
+  // either (SecondClickOfADoubleClick). Other clicks are taken and dropped, release and all.
   int handle(int event) override {
     switch (event) {
     case FL_KEYBOARD:
@@ -95,7 +111,7 @@ public:
     case FL_PUSH:
       if (Fl::event_button() != FL_LEFT_MOUSE)
         return 1; // a press under way stays as it is
-      pressing_ = Fl::event_clicks() == 0;
+      pressing_ = !SecondClickOfADoubleClick(Fl::event_clicks() != 0);
       return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_DRAG: return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_RELEASE:
