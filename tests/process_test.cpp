@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/probe/process.h"
+#include "tests/probe/x_pixels.h"
 #include "tests/support.h"
 #include "window/layout.h"
 
@@ -414,6 +415,56 @@ TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
     qtest::RequestClose(d, w);
     EXPECT_NE(game.WaitExit(10), -1);
     XCloseDisplay(d);
+  }
+}
+
+// The first choice button's pixels with the game started under a locale (LANG, nothing else).
+std::vector<unsigned char> ChoiceButtonPixels(const char *lang) {
+  qtest::TXvfb server("1024x768");
+  if (server.Name().empty())
+    return {};
+  Display *d = XOpenDisplay(server.Name().c_str());
+  if (!d)
+    return {};
+  qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"DISPLAY", server.Name().c_str()},
+                                                 {"WAYLAND_DISPLAY", nullptr},
+                                                 {"FLTK_SCALING_FACTOR", "1"},
+                                                 {"LANG", lang},
+                                                 {"LC_ALL", nullptr},
+                                                 {"LC_CTYPE", nullptr},
+                                                 {"LANGUAGE", nullptr}});
+  std::vector<unsigned char> px;
+  {
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
+    const Window w = qtest::WaitForGameWindow(d, game);
+    if (w) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      using namespace layout;
+      px = qtest::ReadRgb(d, w, kChoiceX, kChoiceTop, kChoiceW, kBtnH);
+      qtest::RequestClose(d, w);
+    }
+    game.WaitExit(10);
+  }
+  XCloseDisplay(d);
+  return px;
+}
+
+// Under a Chinese or Japanese locale with a CJK fallback font installed, fontconfig answers the
+// toolkit's default "sans" with that font, which has no Latin letters: the labels would be empty
+// boxes. They are drawn in the face the story pane finds, as under C.UTF-8.
+TEST(LocaleTest, ButtonLabelsAreTheSameLettersUnderACjkLocale) {
+  if (access("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", R_OK) != 0)
+    GTEST_SKIP() << "no CJK fallback font here (fonts-droid-fallback)";
+  const std::vector<unsigned char> plain = ChoiceButtonPixels("C.UTF-8");
+  ASSERT_FALSE(plain.empty()) << "the game did not show its window";
+  for (const char *lang : {"ja_JP.UTF-8", "zh_CN.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    const std::vector<unsigned char> cjk = ChoiceButtonPixels(lang);
+    ASSERT_EQ(cjk.size(), plain.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < cjk.size(); ++i)
+      differ += cjk[i] != plain[i];
+    EXPECT_EQ(differ, 0u) << "the label is not drawn as under C.UTF-8";
   }
 }
 

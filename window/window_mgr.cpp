@@ -238,6 +238,10 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
     fontSize = kStoryFontPx;
     storyText->textfont(font);
     storyText->textsize(fontSize);
+    // Every label in the same face. FLTK's default face is fontconfig's answer for "sans", which
+    // under a Chinese or Japanese locale can be a CJK fallback font without Latin letters (Droid
+    // Sans Fallback): FLTK 1.3 would then draw each label as empty boxes.
+    Fl::set_font(FL_HELVETICA, Fl::get_font(font));
   }
 
   StoryImgPanel = new Fl_Box(kPanelX, kPanelY, kPanelW, kPanelH);
