@@ -6,7 +6,7 @@
 #   share/qorvane/data/media/img/    the nine illustrations
 #   share/applications/qorvane.desktop, share/icons/hicolor/*/apps/qorvane.{png,svg}
 #   share/metainfo/org.example.qorvane.Qorvane.metainfo.xml   what software centres show
-#   share/man/man6/qorvane.6.gz, share/doc/qorvane/{copyright,changelog.gz}
+#   share/man/man6/qorvane.6.gz, share/doc/qorvane/{copyright,changelog.gz} (LICENSE, CHANGELOG)
 #
 # These rules are the one list of what is installed: the Debian package (debian/rules) installs
 # through them too, leaving only the copyright file and the change log to debhelper.
@@ -83,7 +83,8 @@ add_dependencies(qorvane qorvane-gzipped-docs)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/qorvane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 option(QORVANE_INSTALL_DOCS "Install the copyright file and the change log (debhelper does)" ON)
 if(QORVANE_INSTALL_DOCS)
-  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # From the upstream tree alone: the upstream tarball has no debian/.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/probe/process.h"
+#include "tests/probe/x_pixels.h"
 #include "tests/support.h"
 #include "window/layout.h"
 
@@ -242,6 +245,28 @@ TEST_F(ProcessTest, TwentyFourMegapixelPhotosShowWithinTheMemoryLimit) {
   }
 }
 
+// A font configuration of the test's own, written into its temporary folder: the system's
+// configuration with a cache folder of its own in front, so that a game started under limits
+// writes no cache file outside the folder (fontconfig writes to the first cache folder it can).
+class TPrivateFontCache {
+public:
+  TPrivateFontCache()
+      : conf_(dir_.Path() + "/fonts.conf"),
+        env_({{"FONTCONFIG_FILE", conf_.c_str()}, {"XDG_CACHE_HOME", dir_.Path().c_str()}}) {
+    std::ofstream(conf_) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" << dir_.Path()
+                         << "/fontconfig</cachedir>\n"
+                         << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                         << "</fontconfig>\n";
+  }
+  TPrivateFontCache(const TPrivateFontCache &) = delete;
+  TPrivateFontCache &operator=(const TPrivateFontCache &) = delete;
+
+private:
+  qtest::TTempDir dir_;
+  std::string conf_;
+  qtest::TScopedEnv env_;
+};
+
 // Under an address-space limit (ulimit -v) from far too small to enough, the game either runs,
 // or ends with one line and status 1 when it has too little to start; never a crash or an abort.
 TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
@@ -259,6 +284,7 @@ TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
   }
   ASSERT_GT(peakKb, 0);
   int ran = 0, outOfMemory = 0;
+  const TPrivateFontCache cache;
   for (long kb = peakKb - 24 * 1024; kb <= peakKb + 4 * 1024; kb += 2 * 1024) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     qtest::TChild game(
@@ -287,22 +313,44 @@ TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
   EXPECT_GT(ran, 0) << "no limit was enough to start";
 }
 
-// Too few descriptors and a broken font configuration: the game runs where it can, and
-// otherwise ends with its own line first and status 1, never a crash.
+const char kNoFontsLine[] = "qorvane: no fonts to draw text with (fontconfig finds none): install "
+                            "a font package such as fonts-dejavu-core\n";
+
+// Too few descriptors and broken or empty font configurations: the game runs where it can, and
+// otherwise ends with its own line first and status 1, never a crash or the toolkit's words.
 TEST_F(ProcessTest, TooFewDescriptorsOrNoFontConfigurationEndCleanlyOrRun) {
+  qtest::TTempDir fonts;
+  const std::string missing = fonts.Path() + "/no-such-file.conf"; // a path that cannot exist
+  // A configuration folder without a file in it (what FONTCONFIG_FILE=/nonexistent reads where
+  // /nonexistent is a folder), and a configuration whose only font folder is empty.
+  const std::string confFolder = fonts.Path() + "/conf.d";
+  const std::string empty = fonts.Path() + "/empty.conf";
+  ASSERT_EQ(mkdir(confFolder.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((fonts.Path() + "/no-fonts").c_str(), 0755), 0);
+  std::ofstream(empty) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << fonts.Path()
+                       << "/no-fonts</dir>\n  <cachedir>" << fonts.Path()
+                       << "/cache</cachedir>\n</fontconfig>\n";
+  const char kTooFew[] = "qorvane: too few file descriptors (ulimit -n 4): the game needs 16\n";
   struct {
     const char *what;
     std::vector<std::string> prefix; // what runs the game
-    const char *fontconfig;          // FONTCONFIG_FILE, or null to keep it
-    bool runs;
+    const char *fontconfig;          // FONTCONFIG_FILE, or null for a private cache
+    const char *line;                // its one line on standard error, or null when it runs
   } cases[] = {
-      {"ulimit -n 4", {"/usr/bin/prlimit", "--nofile=4", "--"}, nullptr, false},
-      {"soft limit 4, hard 1024", {"/usr/bin/prlimit", "--nofile=4:1024", "--"}, nullptr, true},
-      {"FONTCONFIG_FILE=/nonexistent", {}, "/nonexistent", true},
+      {"ulimit -n 4", {"/usr/bin/prlimit", "--nofile=4", "--"}, nullptr, kTooFew},
+      {"soft limit 4, hard 1024", {"/usr/bin/prlimit", "--nofile=4:1024", "--"}, nullptr, nullptr},
+      {"a configuration file that is not there", {}, missing.c_str(), nullptr},
+      {"a configuration folder with nothing in it", {}, confFolder.c_str(), kNoFontsLine},
+      {"a configuration that finds no fonts", {}, empty.c_str(), kNoFontsLine},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"FONTCONFIG_FILE", c.fontconfig}});
+    std::optional<TPrivateFontCache> cache;
+    std::optional<qtest::TScopedEnv> env;
+    if (c.fontconfig)
+      env.emplace(qtest::TScopedEnv::TVars{{"FONTCONFIG_FILE", c.fontconfig}});
+    else
+      cache.emplace();
     std::vector<std::string> args = c.prefix;
     args.push_back(QORVANE_BINARY);
     qtest::TTempDir err;
@@ -314,17 +362,23 @@ TEST_F(ProcessTest, TooFewDescriptorsOrNoFontConfigurationEndCleanlyOrRun) {
       // game's limit.
       posix_spawn_file_actions_addclosefrom_np(fa, 3);
     });
+    const bool runs = c.line == nullptr;
     const Window w = qtest::WaitForGameWindow(display_, game);
-    EXPECT_EQ(w != 0, c.runs);
+    EXPECT_EQ(w != 0, runs);
     if (w)
       qtest::RequestClose(display_, w);
     const int status = game.WaitExit(5.0);
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), c.runs ? 0 : 1);
-    if (!c.runs) {
-      EXPECT_EQ(ReadFile(errPath),
-                "qorvane: too few file descriptors (ulimit -n 4): the game needs 16\n");
+    EXPECT_EQ(WEXITSTATUS(status), runs ? 0 : 1);
+    if (!runs) {
+      // Fontconfig may say what it could not read first; the game's own line ends it.
+      const std::string said = ReadFile(errPath);
+      const std::string line = c.line;
+      EXPECT_TRUE(said.size() >= line.size() &&
+                  said.compare(said.size() - line.size(), line.size(), line) == 0)
+          << said;
+      EXPECT_EQ(said.find("Unable to find fonts"), std::string::npos) << said;
     }
   }
 }
@@ -361,6 +415,56 @@ TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
     qtest::RequestClose(d, w);
     EXPECT_NE(game.WaitExit(10), -1);
     XCloseDisplay(d);
+  }
+}
+
+// The first choice button's pixels with the game started under a locale (LANG, nothing else).
+std::vector<unsigned char> ChoiceButtonPixels(const char *lang) {
+  qtest::TXvfb server("1024x768");
+  if (server.Name().empty())
+    return {};
+  Display *d = XOpenDisplay(server.Name().c_str());
+  if (!d)
+    return {};
+  qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"DISPLAY", server.Name().c_str()},
+                                                 {"WAYLAND_DISPLAY", nullptr},
+                                                 {"FLTK_SCALING_FACTOR", "1"},
+                                                 {"LANG", lang},
+                                                 {"LC_ALL", nullptr},
+                                                 {"LC_CTYPE", nullptr},
+                                                 {"LANGUAGE", nullptr}});
+  std::vector<unsigned char> px;
+  {
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
+    const Window w = qtest::WaitForGameWindow(d, game);
+    if (w) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      using namespace layout;
+      px = qtest::ReadRgb(d, w, kChoiceX, kChoiceTop, kChoiceW, kBtnH);
+      qtest::RequestClose(d, w);
+    }
+    game.WaitExit(10);
+  }
+  XCloseDisplay(d);
+  return px;
+}
+
+// Under a Chinese or Japanese locale with a CJK fallback font installed, fontconfig answers the
+// toolkit's default "sans" with that font, which has no Latin letters: the labels would be empty
+// boxes. They are drawn in the face the story pane finds, as under C.UTF-8.
+TEST(LocaleTest, ButtonLabelsAreTheSameLettersUnderACjkLocale) {
+  if (access("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", R_OK) != 0)
+    GTEST_SKIP() << "no CJK fallback font here (fonts-droid-fallback)";
+  const std::vector<unsigned char> plain = ChoiceButtonPixels("C.UTF-8");
+  ASSERT_FALSE(plain.empty()) << "the game did not show its window";
+  for (const char *lang : {"ja_JP.UTF-8", "zh_CN.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    const std::vector<unsigned char> cjk = ChoiceButtonPixels(lang);
+    ASSERT_EQ(cjk.size(), plain.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < cjk.size(); ++i)
+      differ += cjk[i] != plain[i];
+    EXPECT_EQ(differ, 0u) << "the label is not drawn as under C.UTF-8";
   }
 }
 

@@ -31,7 +31,7 @@ printf '#!/bin/sh\nexit 1\n' >"$fake/missing/dpkg-query"
 printf '#!/bin/sh\necho "install ok installed"\n' >"$fake/installed/dpkg-query"
 cat >"$fake/missing/apt-get" <<'EOF'
 #!/bin/sh
-echo "W: Failed to fetch http://deb.debian.org/debian/dists/bookworm/InRelease  Temporary failure resolving 'deb.debian.org'"
+echo "W: Failed to fetch http://deb.example.invalid/debian/dists/bookworm/InRelease  Temporary failure resolving 'deb.example.invalid'"
 echo "W: Some index files failed to download. They have been ignored, or old ones used instead."
 exit 0
 EOF
@@ -52,6 +52,11 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups env PATH="$nosudo" \
     bash "$nosudo/install-deps.sh" >"$scratch/out" 2>&1
   check "install-deps without sudo" 1 "as root, run: apt-get install g\+\+ cmake" "$scratch/out" $?
+  # The package's build needs build-essential by name: nothing brings it without recommends.
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env PATH="$nosudo" \
+    bash "$nosudo/install-deps.sh" --package >"$scratch/out" 2>&1
+  check "install-deps --package names build-essential" 1 "apt-get install .* build-essential " \
+    "$scratch/out" $?
 fi
 
 # 3. apt-get cannot reach the archive: its words are shown, then one line each from the scripts.
@@ -77,6 +82,28 @@ grep -q "CMakeCache.txt directory" "$scratch/out" && echo "CMake met the stale c
 grep -q "Parse error" "$scratch/out" || echo "CMake's own error is missing" >>"$scratch/out"
 check "run-game with a moved build folder and a broken build" 1 \
   "configuring the 'game' build failed \(CMake's output is above\)$" "$scratch/out" "$status"
+
+# 5. A machine whose apt sources name no Debian archive: the fresh root is not made from an
+# archive of the script's own choosing; it says so in one line. (As root, in a mount namespace of
+# its own where /etc/apt is an empty stand-in; a stand-in debootstrap records any start.)
+if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
+  stand="$scratch/no-sources"
+  mkdir -p "$stand/bin" "$stand/apt/sources.list.d"
+  printf '#!/bin/sh
+echo "debootstrap $*" >>"%s/started"
+exit 1
+' "$stand" >"$stand/bin/debootstrap"
+  chmod +x "$stand/bin/debootstrap"
+  # shellcheck disable=SC2016
+  unshare -m bash -c 'mount --bind "$1/apt" /etc/apt &&
+    PATH="$1/bin:$PATH" QORVANE_ROOT_CACHE="$1/cache" "$2/tools/lib/fresh-root.sh" base' \
+    sh "$stand" "$src" >"$scratch/out" 2>&1
+  status=$?
+  [[ -e $stand/started ]] && echo "debootstrap was started: $(cat "$stand/started")" >>"$scratch/out"
+  check "fresh-root with no archive in the apt sources" 1 \
+    "^fresh-root: this machine's apt sources .* name no Debian archive for [a-z]+: add one, or name one in QORVANE_ROOT_ARCHIVE$" \
+    "$scratch/out" "$status"
+fi
 
 echo "scripts: $passed passed, $failures failed"
 [[ $failures -eq 0 ]]

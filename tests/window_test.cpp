@@ -578,6 +578,34 @@ TEST_F(WindowTest, ADoubleClickIsOnePress) {
   EXPECT_TRUE(App->currentRm != room || PaneText() != before) << "a single click was lost";
 }
 
+// A second click on the same spot is dropped only while it can be the second half of a double
+// click (400 ms, X11's double-click time); one a player makes later, after reading the next room,
+// presses the button now there, though FLTK's own click counter still spans it.
+TEST_F(WindowTest, ASecondClickAfterTheDoubleClickTimeIsAPress) {
+  const struct {
+    double after; // seconds from the first click's press to the second's
+    bool pressed;
+  } cases[] = {{0.2, false}, {0.5, true}, {0.8, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE("second click after " + std::to_string(c.after) + " s");
+    Pump(1.2); // the previous case's clicks are no longer counted by FLTK
+    PutPlayerIn(1);
+    Fl_Button *go = ButtonLabelled("Continue the adventure...");
+    ASSERT_NE(go, nullptr);
+    const int x = go->x() + go->w() / 2, y = go->y() + go->h() / 2;
+    const auto first = std::chrono::steady_clock::now();
+    PressAndRelease(x, y);
+    ASSERT_EQ(App->currentRm, 17);
+    const std::string room17 = PaneText();
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    Pump(c.after - spent);
+    PressAndRelease(x, y);
+    Pump(0.1);
+    EXPECT_EQ(App->currentRm != 17 || PaneText() != room17, c.pressed);
+  }
+}
+
 TEST_F(WindowTest, OnlyThePrimaryMouseButtonPresses) {
   // A recording stand-in for the desktop's handler: one line per address it is given.
   TTempDir bin;

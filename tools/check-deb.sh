@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package for a release, end to end, in brand-new minimal roots of that release: the
-# source package built from a root with only its build dependencies, twice, to show the binary
-# package is reproducible; lintian on both, pedantic; the AppStream file and menu entry;
-# autopkgtest (tools/lib/deb-build-check.sh). Then, in another new root, apt-get install, the menu
-# entry started under Xvfb, and apt-get remove --purge (tools/lib/deb-root-check.sh). Needs root, for
-# the fresh roots. Works from any directory.
+# The Debian package for a release, end to end, in brand-new minimal roots of that release: what
+# tools/install-deps.sh --package installs satisfies the build dependencies, in a root that starts
+# without build-essential (tools/lib/deb-deps-check.sh); the source package built from a root
+# with only its build dependencies, twice, to show the binary package is reproducible; lintian on
+# both, pedantic; the AppStream file and menu entry; autopkgtest (tools/lib/deb-build-check.sh).
+# Then, in another new root, apt-get install, the menu entry started under Xvfb, and apt-get
+# remove --purge (tools/lib/deb-root-check.sh). Needs root, for the fresh roots. Works from any
+# directory.
 #
 #   tools/check-deb.sh [bookworm|trixie]    (default bookworm: Debian 12; trixie: Debian 13)
 set -euo pipefail
@@ -20,6 +22,8 @@ echo "==== the package for $release, built from the committed tree (git archive 
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
+# First what tools/build-deb.sh installs, in a root that starts without build-essential.
+tools/lib/fresh-root.sh --release "$release" run "$tmp/build" bash tools/lib/deb-deps-check.sh
 tools/lib/fresh-root.sh --release "$release" run "$tmp/build" bash tools/lib/deb-build-check.sh
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }

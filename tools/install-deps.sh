@@ -26,16 +26,23 @@ pick_fltk() {
 fltk=$(pick_fltk)
 
 # Every name below exists on both releases; the test command's compositor stage needs FLTK 1.4.
-packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev libxft-dev fonts-dejavu-core)
+# libatk-bridge2.0-dev: the screen-reader module, which the game loads only when the desktop's
+# accessibility switch is on.
+packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev libxft-dev fonts-dejavu-core libatk-bridge2.0-dev)
 tests=0
 for option in "$@"; do
   case "$option" in
   --tests)
     tests=1
     packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
+    # The screen-reader tests: a private accessibility desktop, the tree read with pyatspi, and
+    # Orca speaking through speech-dispatcher's espeak-ng.
+    packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
     ;;
   --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
-  --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
+  # build-essential by name: dpkg-checkbuilddeps asks for it, and packages are installed without
+  # their recommends, so nothing else brings it.
+  --package) packages+=(build-essential dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
   --docs) packages+=(groff poppler-utils img2pdf ghostscript) ;;
   *)
     echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package] [--docs])" >&2

@@ -112,24 +112,28 @@ bool ReadAll(const std::string &path, uint8_t *&bytes, std::size_t &size) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return false;
-  // One byte more than the largest picture, to tell a file that grew past it.
-  const std::size_t cap = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes &&
-            (bytes = static_cast<uint8_t *>(std::malloc(cap))) != nullptr;
+  bool ok =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFileBytes;
+  // Exactly the size looked at, no byte more: on a share where every read is a round trip, a
+  // picture is one read and not a second one that only finds the end.
+  const std::size_t want = ok ? static_cast<std::size_t>(st.st_size) : 0;
+  ok = ok && (bytes = static_cast<uint8_t *>(std::malloc(want))) != nullptr;
   size = 0;
-  while (ok && size < cap) {
-    const ssize_t n = read(fd, bytes + size, cap - size);
+  while (ok && size < want) {
+    const ssize_t n = read(fd, bytes + size, want - size);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n < 0)
+    if (n <= 0) // an error, or the file shrank
       ok = false;
-    if (n <= 0)
-      break;
-    size += static_cast<std::size_t>(n);
+    else
+      size += static_cast<std::size_t>(n);
   }
+  // A file that changed size while it was read is not the picture that was looked at; one that
+  // grew is told by its size now, which costs no read.
+  struct stat after;
+  ok = ok && fstat(fd, &after) == 0 && after.st_size == st.st_size;
   close(fd);
-  // A file that changed size while it was read is not the picture that was looked at.
-  return ok && size == static_cast<std::size_t>(st.st_size) && size > 0;
+  return ok;
 }
 
 void *ReaderMain(void *arg) {

@@ -47,6 +47,23 @@ TWindowMgr *WindowMgr = nullptr;
 
 namespace {
 
+// X11's double-click time (GTK's and Qt's default too). FLTK's own click counter spans about a
+// second, longer than any desktop's, which would drop a second press a player means.
+constexpr std::chrono::milliseconds kDoubleClickTime{400};
+std::chrono::steady_clock::time_point gLastPress; // the last press taken
+
+} // namespace
+
+bool SecondClickOfADoubleClick(bool repeated) {
+  const auto now = std::chrono::steady_clock::now();
+  if (repeated && now - gLastPress < kDoubleClickTime)
+    return true;
+  gLastPress = now;
+  return false;
+}
+
+namespace {
+
 // A 10-point face on a 96-dpi screen: 10 * 96 / 72 = 13.3 pixels; FLTK sizes are pixels.
 constexpr int kStoryFontPx = 13;
 constexpr int kPureTextFontPx = 16; // 12 points at 96 dpi
@@ -106,9 +123,8 @@ public:
     }
     return fit_;
   }
-  // Only the primary mouse button presses. The second click of a double click (FLTK counts it
-  // in Fl::event_clicks()) is not a press either: it would land on whatever button took the
-  // first one's place, unseen by the player. Other clicks are taken and dropped, release and all.
+  // Only the primary mouse button presses. The second click of a double click is not a press
+  // either (SecondClickOfADoubleClick). Other clicks are taken and dropped, release and all.
   int handle(int event) override {
     switch (event) {
     case FL_KEYBOARD:
@@ -118,7 +134,7 @@ public:
     case FL_PUSH:
       if (Fl::event_button() != FL_LEFT_MOUSE)
         return 1; // a press under way stays as it is
-      pressing_ = Fl::event_clicks() == 0;
+      pressing_ = !SecondClickOfADoubleClick(Fl::event_clicks() != 0);
       return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_DRAG: return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_RELEASE:
@@ -242,6 +258,25 @@ bool FontFamilyInstalled(const char *family) {
   return found;
 }
 
+// True only when fontconfig works and lists no font at all: then no text can be drawn, and the
+// toolkit would end the game in its own words (FLTK 1.3) or abort (pango). A configuration that
+// cannot be read, or memory that runs out here, is left to the toolkit as before.
+bool NoFontsAtAll() {
+  if (!FcInit())
+    return false;
+  FcPattern *any = FcPatternCreate();
+  FcObjectSet *os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet *fs = any && os ? FcFontList(nullptr, any, os) : nullptr;
+  const bool none = fs && fs->nfont == 0;
+  if (fs)
+    FcFontSetDestroy(fs);
+  if (os)
+    FcObjectSetDestroy(os);
+  if (any)
+    FcPatternDestroy(any);
+  return none;
+}
+
 // Loads the first installed family of the list into FLTK's first free font slot; -1 if none.
 int LoadFont(const char *const *families) {
   for (const char *const *f = families; *f; ++f) {
@@ -274,6 +309,11 @@ TWindowMgr::~TWindowMgr() {
 int32_t TWindowMgr::Open_Window_Main_Choose() {
   using namespace layout;
   toolkit::OpenDisplay();
+  if (NoFontsAtAll()) {
+    diag::Line(STDERR_FILENO, "qorvane: no fonts to draw text with (fontconfig finds none): "
+                              "install a font package such as fonts-dejavu-core");
+    std::exit(1);
+  }
   toolkit::PrepareScale(kWindowW, kWindowH);
   mainWindow = new TGameWindow(0, 0, kWindowW, kWindowH, kAppTitle);
   mainWindow->callback(window_cb);
@@ -290,6 +330,10 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
     fontSize = kStoryFontPx;
     storyText->textfont(font);
     storyText->textsize(fontSize);
+    // Every label in the same face. FLTK's default face is fontconfig's answer for "sans", which
+    // under a Chinese or Japanese locale can be a CJK fallback font without Latin letters (Droid
+    // Sans Fallback): FLTK 1.3 would then draw each label as empty boxes.
+    Fl::set_font(FL_HELVETICA, Fl::get_font(font));
   }
 
   StoryImgPanel = new Fl_Box(kPanelX, kPanelY, kPanelW, kPanelH);

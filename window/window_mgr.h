@@ -107,5 +107,11 @@ private:
 // the process; only the event thread touches it.
 extern TWindowMgr *WindowMgr;
 
+// The double-click rule, for every way a button is pressed: a press that repeats the last one
+// taken (the same spot, as the toolkit counts clicks) within the double-click time is the second
+// half of a double click and is dropped, since it would land on whatever took the first one's
+// place in the next room. Returns true for such a press; any other is taken, and its time kept.
+bool SecondClickOfADoubleClick(bool repeated);
+
 // The web-site button's label.
 inline constexpr char kVisitUrlLabel[] = "Visit our web site";

@@ -61,7 +61,8 @@ protected:
   Fl_Image *shown_ = nullptr;
 };
 
-// A FUSE folder of stall_fs: good.jpg comes at once, stall.jpg after 8 s.
+// A FUSE folder of stall_fs: good.jpg comes at once, stall.jpg after 8 s, every read of slow.jpg
+// takes 0.6 s, and grows.jpg grows once it is read.
 class TStallFolder {
 public:
   explicit TStallFolder(const std::string &picture) {
@@ -134,6 +135,29 @@ TEST_F(StallTest, AStalledReadHoldsTheWindowForAboutASecondAtMost) {
     ExpectFailedAndOldPictureKept(out);
   }
   EXPECT_LT(last, 0.2) << "stuck readers pile up without bound";
+  ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
+}
+
+// On a share where every read is a round trip of 0.6 s, a picture is one read: it shows within the
+// second. Even the largest plate comes in one read.
+TEST_F(StallTest, AFolderWhoseEveryReadIsSlowStillShowsItsPicture) {
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+    GTEST_SKIP() << "no /dev/fuse on this machine: the slow folder cannot be made";
+  TStallFolder folder(std::string(QORVANE_SOURCE_DIR) + "/data/media/img/electronics.jpg");
+  ASSERT_TRUE(folder.Mounted()) << "stall_fs did not mount its folder (root, or fusermount3)";
+  TTempDir elsewhere;
+  ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
+  std::string out;
+
+  const double waited = Load(folder.Path("slow.jpg"), out);
+  EXPECT_EQ(out, "") << "a picture that needs one slow read failed after " << waited << " s";
+  EXPECT_NE(WindowMgr->StoryImg, nullptr);
+  EXPECT_LT(waited, picture::kMaxReadSeconds);
+
+  // A file that grows while it is read is not the picture that was looked at.
+  shown_ = WindowMgr->StoryImgPanel->image();
+  Load(folder.Path("grows.jpg"), out);
+  ExpectFailedAndOldPictureKept(out);
   ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
 }
 

@@ -57,6 +57,9 @@ build_preset() {
     echo "${0##*/}: configuring the '$preset' build failed (CMake's output is above)" >&2
     return 1
   fi
+  # The presets have CMake warn of a variable read before it is set: a warning is shown, not
+  # left in the log.
+  awk '/^CMake Warning/ { show = 1 } show { print } /^$/ { show = 0 }' "$log" >&2
   local targets=()
   [[ $# -gt 0 ]] && targets=(--target "$@")
   if ! cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >>"$log" 2>&1; then

@@ -8,8 +8,9 @@
 #       environment); what COMMAND leaves in /src/out comes back to HOST-DIR/out
 #
 # The base root is `debootstrap --variant=minbase RELEASE` from the Debian archive that this
-# machine's own apt sources name (QORVANE_ROOT_ARCHIVE names another one). Its apt sources are
-# that archive's RELEASE, RELEASE-updates and RELEASE-security, as on a new install, and this
+# machine's own apt sources name (QORVANE_ROOT_ARCHIVE names another one); with none named, it
+# stops and says so. Its apt sources are that archive's RELEASE and RELEASE-updates, and the
+# security archive's RELEASE-security when this machine names one, as on a new install, and this
 # machine's apt configuration (a proxy, say) is copied in. It is cached in $QORVANE_ROOT_CACHE
 # (default /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken.
 # Each run works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it
@@ -80,17 +81,6 @@ source_uri() {
 
 host_release() { . /etc/os-release && echo "${VERSION_CODENAME:-bookworm}"; }
 
-archive() {
-  local uri
-  uri=$(source_uri "$(host_release)")
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-security_archive() {
-  local uri
-  uri=$(source_uri "$(host_release)-security")
-  echo "${uri:-http://deb.debian.org/debian-security}"
-}
 
 # Mount points below a folder, deepest first.
 mounts_below() { awk -v p="$1/" 'index($2 "/", p) == 1 { print $2 }' /proc/self/mounts | sort -r; }
@@ -136,15 +126,20 @@ make_base() {
     say "the cached root is $age days old or broken; making it again"
     remove_root "$base"
   fi
+  # The archives come from this machine's own apt sources (or QORVANE_ROOT_ARCHIVE), never from
+  # an address written in here.
+  local mirror security log
+  mirror="${QORVANE_ROOT_ARCHIVE:-$(source_uri "$(host_release)")}"
+  [[ -n $mirror ]] || die "this machine's apt sources (/etc/apt/sources.list, /etc/apt/sources.list.d/) name no Debian archive for $(host_release): add one, or name one in QORVANE_ROOT_ARCHIVE"
+  security=$(source_uri "$(host_release)-security")
+  [[ -n $security ]] || say "this machine's apt sources name no security archive for $(host_release); the root gets none"
   mkdir -p "$cache"
   command -v debootstrap >/dev/null || {
     say "installing debootstrap"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null ||
       die "could not install debootstrap (apt-get install debootstrap)"
   }
-  local mirror log
   new="$cache/$release.new.$$" # global: the exit trap removes it
-  mirror="${QORVANE_ROOT_ARCHIVE:-$(archive)}"
   log="$cache/debootstrap-$release.log"
   trap 'stop_child; remove_root "$new" || true' EXIT
   say "debootstrap --variant=minbase $release from $mirror"
@@ -165,9 +160,11 @@ URIs: $mirror
 Suites: $release $release-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  [[ -z $security ]] || cat >>"$new/etc/apt/sources.list.d/debian.sources" <<SOURCES
 
 Types: deb
-URIs: $(security_archive)
+URIs: $security
 Suites: $release-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
