@@ -187,7 +187,8 @@ protected:
                                                               "--config-file=" + config, "--nofork",
                                                               "--print-address"},
                                      tmp_.Path() + "/bus.log");
-    ASSERT_NE(bus_->FirstLine(10), "") << "dbus-daemon did not start";
+    ASSERT_NE(bus_->FirstLine(10), "")
+        << "dbus-daemon did not start (tools/install-deps.sh --tests installs it)";
     address_ = "unix:path=" + run_ + "/bus";
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
   }
@@ -201,7 +202,9 @@ protected:
     launcher_ =
         std::make_unique<TDaemon>(std::vector<std::string>{"/usr/libexec/at-spi-bus-launcher"},
                                   tmp_.Path() + "/launcher.log");
-    ASSERT_TRUE(RunLoopUntil([] { return LauncherOnBus(); }, 10)) << "the launcher did not start";
+    ASSERT_TRUE(RunLoopUntil([] { return LauncherOnBus(); }, 10))
+        << "at-spi-bus-launcher did not start (tools/install-deps.sh --tests installs "
+           "at-spi2-core)";
   }
   static bool LauncherOnBus() {
     return Send({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -494,6 +497,422 @@ TEST_F(A11ySwitchTest, NoBusStartsNothingAndSaysNothing) {
     EXPECT_EQ(err.Text(), "");
     a11y_switch::Stop();
   }
+}
+
+// ---- A stand-in bus: what no real one sends, in either byte order.
+
+// D-Bus values as a bus writes them.
+struct TWire {
+  bool big;
+  std::string b;
+
+  TWire &Pad(std::size_t a) {
+    b.resize((b.size() + a - 1) / a * a, '\0');
+    return *this;
+  }
+  TWire &Byte(int v) {
+    b.push_back(char(v));
+    return *this;
+  }
+  void Put(std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = char(v >> (big ? 24 - 8 * i : 8 * i));
+  }
+  TWire &U32(uint32_t v) {
+    Pad(4);
+    b.resize(b.size() + 4);
+    Put(b.size() - 4, v);
+    return *this;
+  }
+  TWire &Str(const std::string &s) {
+    U32(uint32_t(s.size()));
+    b += s;
+    return Byte(0);
+  }
+  TWire &Sig(const std::string &s) {
+    Byte(int(s.size()));
+    b += s;
+    return Byte(0);
+  }
+  // An array: its length, the padding to its elements' alignment, and what fill writes.
+  TWire &Array(std::size_t align, const std::function<void(TWire &)> &fill) {
+    U32(0);
+    const std::size_t at = b.size() - 4;
+    Pad(align);
+    const std::size_t start = b.size();
+    fill(*this);
+    Put(at, uint32_t(b.size() - start));
+    return *this;
+  }
+};
+using TFill = std::function<void(TWire &)>;
+
+struct TField {
+  int code;
+  std::string type, value;
+};
+
+// One whole message; its body is written from an 8-aligned start, as in the message.
+std::string Message(bool big, int type, const std::vector<TField> &fields,
+                    const std::string &signature, const TFill &body = nullptr) {
+  static uint32_t serial = 100;
+  TWire m{big, ""};
+  m.Byte(big ? 'B' : 'l').Byte(type).Byte(0).Byte(1).U32(0).U32(++serial);
+  m.Array(8, [&](TWire &w) {
+    for (const TField &f : fields) {
+      w.Pad(8).Byte(f.code).Sig(f.type);
+      if (f.type == "g")
+        w.Sig(f.value);
+      else
+        w.Str(f.value);
+    }
+    if (!signature.empty())
+      w.Pad(8).Byte(8).Sig("g").Sig(signature);
+  });
+  m.Pad(8);
+  TWire b{big, ""};
+  if (body)
+    body(b);
+  m.Put(4, uint32_t(b.b.size()));
+  return m.b + b.b;
+}
+
+const std::vector<TField> kOwnerChangedHeader = {{1, "o", "/org/freedesktop/DBus"},
+                                                 {2, "s", "org.freedesktop.DBus"},
+                                                 {3, "s", "NameOwnerChanged"},
+                                                 {7, "s", "org.freedesktop.DBus"}};
+const char kOwner[] = ":1.5";
+
+std::string OwnerChanged(bool big, const std::string &owner, const std::string &old = "") {
+  return Message(big, 4, kOwnerChangedHeader, "sss",
+                 [=](TWire &w) { w.Str("org.a11y.Bus").Str(old).Str(owner); });
+}
+
+std::vector<TField> ChangedHeader(const std::string &sender) {
+  return {{1, "o", "/org/a11y/bus"},
+          {2, "s", "org.freedesktop.DBus.Properties"},
+          {3, "s", "PropertiesChanged"},
+          {7, "s", sender}};
+}
+
+struct TProp {
+  std::string name, type;
+  TFill value;
+};
+TProp Flag(const std::string &name, uint32_t v) {
+  return {name, "b", [v](TWire &w) { w.U32(v); }};
+}
+
+std::string Changed(bool big, const std::vector<TProp> &props, const std::string &sender = kOwner,
+                    const std::string &interface = "org.a11y.Status") {
+  return Message(big, 4, ChangedHeader(sender), "sa{sv}as", [=](TWire &w) {
+    w.Str(interface)
+        .Array(8,
+               [&](TWire &d) {
+                 for (const TProp &p : props) {
+                   d.Pad(8).Str(p.name).Sig(p.type);
+                   p.value(d);
+                 }
+               })
+        .Array(4, [](TWire &) {});
+  });
+}
+
+// The message with the 32-bit value at a header offset replaced.
+std::string Patched(std::string message, std::size_t at, uint32_t v) {
+  TWire w{message[0] == 'B', message};
+  w.Put(at, v);
+  return w.b;
+}
+
+std::string Replaced(std::string message, const std::string &from, const std::string &to) {
+  return message.replace(message.find(from), from.size(), to);
+}
+
+// The bus end of the watcher's connection, on a socket of the test's own.
+class TFakeBus {
+public:
+  explicit TFakeBus(const std::string &path) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+    if (bind(listener_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 ||
+        listen(listener_, 4) != 0)
+      ADD_FAILURE() << "cannot listen on " << path;
+  }
+  ~TFakeBus() {
+    HangUp();
+    close(listener_);
+  }
+  TFakeBus(const TFakeBus &) = delete;
+  TFakeBus &operator=(const TFakeBus &) = delete;
+
+  // Takes the watcher's connection; what it has sent so far (its credentials).
+  std::string Accept() {
+    HangUp();
+    got_.clear();
+    peer_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    Receive();
+    return got_;
+  }
+  // Accepts, says OK to the credentials, and waits for the watcher's calls.
+  bool Greet() {
+    std::string auth("\0AUTH EXTERNAL ", 15);
+    for (char digit : std::to_string(getuid())) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", digit);
+      auth += hex;
+    }
+    const std::string first = Accept();
+    EXPECT_EQ(first, auth + "\r\n");
+    Send("OK 0123456789abcdef0123456789abcdef\r\n");
+    return first == auth + "\r\n" && RunLoopUntil(
+                                         [this] {
+                                           Receive();
+                                           return got_.find("GetAll") != std::string::npos;
+                                         },
+                                         2);
+  }
+  void Send(const std::string &bytes) {
+    for (std::size_t done = 0; done < bytes.size() && peer_ >= 0;) {
+      const ssize_t n = send(peer_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n > 0)
+        done += std::size_t(n);
+      else if (n < 0 && errno == EAGAIN)
+        Fl::wait(0.01); // the watcher reads meanwhile
+      else
+        break; // it has hung up
+    }
+  }
+  // Lets the watcher read what was sent (the socket holds it already); true when it has closed
+  // its end.
+  bool WatcherHungUp() {
+    for (int i = 0; i < 5; ++i)
+      Fl::wait(0.0);
+    return !Receive();
+  }
+  void HangUp() {
+    if (peer_ >= 0)
+      close(peer_);
+    peer_ = -1;
+  }
+
+private:
+  // Reads what the watcher has sent; false once it has closed its end.
+  bool Receive() {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = recv(peer_, buf, sizeof buf, 0);
+      if (n > 0)
+        got_.append(buf, std::size_t(n));
+      else
+        return n < 0 && errno == EAGAIN;
+    }
+  }
+
+  int listener_ = -1, peer_ = -1;
+  std::string got_;
+};
+
+class A11ySwitchWireTest : public ::testing::Test {
+protected:
+  void SetUp() override { sockets_ = OpenSockets(); }
+  void TearDown() override { a11y_switch::Stop(); }
+  // A watch taken through the greeting by the stand-in bus.
+  void Start() {
+    fired_ = 0;
+    a11y_switch::Watch(CountTurnOn, &fired_);
+    ASSERT_TRUE(bus_.Greet());
+  }
+
+  TTempDir tmp_;
+  const std::string address_ = "unix:path=" + tmp_.Path() + "/bus";
+  TScopedEnv env_{TScopedEnv::TVars{{"DBUS_SESSION_BUS_ADDRESS", address_.c_str()}}};
+  TFakeBus bus_{tmp_.Path() + "/bus"};
+  int sockets_ = 0; // with the stand-in's listening socket, before any watch
+  int fired_ = 0;
+};
+
+TEST_F(A11ySwitchWireTest, WhatTheBusSays) {
+  struct TCase {
+    const char *name;
+    std::string bytes;
+    bool turnsOn, endsWatch;
+  };
+  for (bool big : {false, true}) {
+    const std::string owner = OwnerChanged(big, kOwner), on = Changed(big, {Flag("IsEnabled", 1)});
+    const std::vector<TField> calls = {
+        {1, "o", "/"}, {2, "s", "org.freedesktop.DBus.Peer"}, {3, "s", "Ping"}};
+    const TCase cases[] = {
+        {"IsEnabled", owner + on, true, true},
+        {"ScreenReaderEnabled alone",
+         owner + Changed(big, {Flag("IsEnabled", 0), Flag("ScreenReaderEnabled", 1)}), true, true},
+        {"among properties of other types",
+         owner + Changed(big, {{"Name", "s", [](TWire &w) { w.Str("x"); }},
+                               {"Sizes", "a(yt)",
+                                [](TWire &w) {
+                                  w.Array(8, [](TWire &a) {
+                                    a.Pad(8).Byte(1).Pad(8).U32(2).U32(3);
+                                  });
+                                }},
+                               {"Wrapped", "v", [](TWire &w) { w.Sig("b").U32(0); }},
+                               Flag("IsEnabled", 1)}),
+         true, true},
+        {"after a header field we do not know",
+         owner + Message(big, 4,
+                         {{42, "s", "unknown"}, {1, "o", "/org/a11y/bus"},
+                          {2, "s", "org.freedesktop.DBus.Properties"},
+                          {3, "s", "PropertiesChanged"}, {7, "s", kOwner}},
+                         "sa{sv}as",
+                         [](TWire &w) {
+                           w.Str("org.a11y.Status")
+                               .Array(8,
+                                      [](TWire &d) {
+                                        d.Pad(8).Str("IsEnabled").Sig("b").U32(1);
+                                      })
+                               .Array(4, [](TWire &) {});
+                         }),
+         true, true},
+        {"both off", owner + Changed(big, {Flag("IsEnabled", 0), Flag("ScreenReaderEnabled", 0)}),
+         false, false},
+        {"from another sender", owner + Changed(big, {Flag("IsEnabled", 1)}, ":1.9"), false, false},
+        {"before the launcher is known", on, false, false},
+        {"after the launcher left", owner + OwnerChanged(big, "", kOwner) + on, false, false},
+        {"another interface",
+         owner + Changed(big, {Flag("IsEnabled", 1)}, kOwner, "org.a11y.Other"), false, false},
+        {"the switch as a string",
+         owner + Changed(big, {{"IsEnabled", "s", [](TWire &w) { w.Str("true"); }}}), false,
+         false},
+        {"a call and a kind of message we do not know",
+         Message(big, 1, calls, "") + Message(big, 9, calls, ""), false, false},
+        // Malformed: the watch ends at once, even with the switch on in the same message.
+        {"not a bus", "this is not a bus talking, it goes on and on\r\n", false, true},
+        {"byte order mark", "x" + on.substr(1), false, true},
+        {"protocol version 2", on.substr(0, 3) + "\2" + on.substr(4), false, true},
+        {"over 64 KiB",
+         owner + Message(big, 4, ChangedHeader(kOwner), "ay",
+                         [](TWire &w) { w.Array(1, [](TWire &a) { a.b.append(70000, 'x'); }); }),
+         false, true},
+        {"header fields' length past the message", owner + Patched(on, 12, 0xfffffff0), false,
+         true},
+        {"body still on its way", owner + Patched(on, 4, 0x100), false, false},
+        {"string without its NUL",
+         owner + Replaced(on, std::string(":1.5\0", 5), std::string(":1.5x", 5)), false, true},
+        {"boolean 2", owner + Changed(big, {Flag("IsEnabled", 2)}), false, true},
+        {"dictionary longer than the body",
+         owner + Message(big, 4, ChangedHeader(kOwner), "sa{sv}as",
+                         [](TWire &w) {
+                           w.Str("org.a11y.Status").U32(1000).Pad(8).Str("IsEnabled");
+                         }),
+         false, true},
+        {"signature cut short",
+         owner + Message(big, 4, ChangedHeader(kOwner), "sa{sv",
+                         [](TWire &w) { w.Str("org.a11y.Status").U32(0); }),
+         false, true},
+        {"two types in a variant",
+         owner + Changed(big, {Flag("IsEnabled", 1),
+                               {"Odd", "bb", [](TWire &w) { w.U32(1).U32(1); }}}),
+         false, true},
+        {"variants 100 deep",
+         owner + Changed(big, {Flag("IsEnabled", 1), {"Deep", "v",
+                                                      [](TWire &w) {
+                                                        for (int i = 0; i < 99; ++i)
+                                                          w.Sig("v");
+                                                        w.Sig("b").U32(1);
+                                                      }}}),
+         false, true},
+        {"body shorter than its signature",
+         owner + Message(big, 4, kOwnerChangedHeader, "sss",
+                         [](TWire &w) { w.Str("org.a11y.Bus").Str(""); }),
+         false, true},
+        {"bytes after the body",
+         owner + Message(big, 4, ChangedHeader(kOwner), "", [](TWire &w) { w.U32(1); }) + on,
+         false, true},
+    };
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (big ? ", big-endian" : ", little-endian"));
+      ASSERT_NO_FATAL_FAILURE(Start());
+      bus_.Send(c.bytes);
+      EXPECT_EQ(bus_.WatcherHungUp(), c.endsWatch);
+      EXPECT_EQ(fired_, c.turnsOn ? 1 : 0);
+      a11y_switch::Stop();
+      EXPECT_EQ(OpenSockets(), sockets_ + 1); // the stand-in's end is still open
+    }
+  }
+}
+
+// A message in many reads, and the two byte orders one after the other.
+TEST_F(A11ySwitchWireTest, ByteByByte) {
+  const std::string bytes = OwnerChanged(false, kOwner) + Changed(true, {Flag("IsEnabled", 1)});
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (char c : bytes) {
+    EXPECT_EQ(fired_, 0);
+    bus_.Send(std::string(1, c));
+    Fl::wait(0.0);
+  }
+  EXPECT_TRUE(bus_.WatcherHungUp());
+  EXPECT_EQ(fired_, 1);
+}
+
+// The greeting: anything but OK ends the watch, and a bus that hangs up just after its OK, while
+// the watcher writes, raises no SIGPIPE.
+TEST_F(A11ySwitchWireTest, Greetings) {
+  struct TCase {
+    const char *name;
+    std::string reply;
+    bool endsWatch;
+  } cases[] = {
+      {"OK in two pieces", "OK 0123456789abcdef", false},
+      {"rejected", "REJECTED EXTERNAL\r\n", true},
+      {"error", "ERROR\r\n", true},
+      {"a line without end", std::string(300, 'O'), true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    a11y_switch::Watch(CountTurnOn, &fired_);
+    bus_.Accept();
+    bus_.Send(c.reply);
+    EXPECT_EQ(bus_.WatcherHungUp(), c.endsWatch);
+  }
+  a11y_switch::Watch(CountTurnOn, &fired_);
+  bus_.Accept();
+  bus_.Send("OK 0123456789abcdef0123456789abcdef\r\n");
+  bus_.HangUp();
+  RunLoopFor(0.1);
+  EXPECT_EQ(OpenSockets(), sockets_);
+  EXPECT_EQ(fired_, 0);
+}
+
+// Whatever arrives cut short or damaged, the watcher never crashes, never prints, calls back at
+// most once and closes when the bus hangs up.
+TEST_F(A11ySwitchWireTest, CutShortOrDamaged) {
+  const std::string bytes = OwnerChanged(false, kOwner) + Changed(false, {Flag("IsEnabled", 1)});
+  TStdoutCapture out;
+  TStderrCapture err;
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE("first " + std::to_string(cut) + " bytes");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    bus_.Send(bytes.substr(0, cut));
+    bus_.HangUp();
+    RunLoopUntil([this] { return OpenSockets() == sockets_; }, 1);
+    ASSERT_EQ(OpenSockets(), sockets_);
+    EXPECT_EQ(fired_, 0);
+  }
+  for (std::size_t at = 0; at < bytes.size(); ++at)
+    for (int flip : {0x01, 0x80, 0xff}) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+      ASSERT_NO_FATAL_FAILURE(Start());
+      std::string damaged = bytes;
+      damaged[at] = char(damaged[at] ^ flip);
+      bus_.Send(damaged);
+      bus_.HangUp();
+      RunLoopUntil([this] { return OpenSockets() == sockets_; }, 1);
+      ASSERT_EQ(OpenSockets(), sockets_);
+      EXPECT_LE(fired_, 1);
+    }
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_EQ(err.Text(), "");
 }
 
 } // namespace

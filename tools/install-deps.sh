@@ -31,10 +31,10 @@ for option in "$@"; do
   case "$option" in
   --tests)
     tests=1
-    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
+    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3 dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas)
     ;;
   --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
-  --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
+  --package) packages+=(dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas) ;;
   *)
     echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package])" >&2
     exit 2
