@@ -35,14 +35,15 @@ for option in "$@"; do
   --tests)
     tests=1
     packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
-    # The screen-reader tests: a private accessibility desktop, the tree read with pyatspi, and
-    # Orca speaking through speech-dispatcher's espeak-ng.
-    packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
+    # The screen-reader tests: a private accessibility desktop (its settings read from a key
+    # file), the tree read with pyatspi, and Orca speaking through speech-dispatcher's espeak-ng.
+    packages+=(dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
     ;;
   --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
   # build-essential by name: dpkg-checkbuilddeps asks for it, and packages are installed without
-  # their recommends, so nothing else brings it.
-  --package) packages+=(build-essential dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev) ;;
+  # their recommends, so nothing else brings it. The package's build runs the headless tests, the
+  # switch watcher's among them, on a bus of their own.
+  --package) packages+=(build-essential dpkg-dev debhelper file lintian appstream desktop-file-utils libx11-dev libgtest-dev libxtst-dev libfuse3-dev dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas) ;;
   --docs) packages+=(groff poppler-utils img2pdf ghostscript) ;;
   *)
     echo "install-deps: unknown option '$option' (usage: tools/install-deps.sh [--tests] [--bench] [--package] [--docs])" >&2
