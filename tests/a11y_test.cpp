@@ -3,6 +3,7 @@
 //
 // A11yQuietTest runs under an Xvfb of its own; A11yStallTest inside tests/a11y/session.sh, which
 // gives it the session bus, the accessibility bus with the switch on and, with --orca, Orca.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -126,22 +127,34 @@ TEST_F(A11yQuietTest, StartsSilentlyWithoutABusOrAnAccessibilityBus) {
 
 // --- Inside an accessibility session -------------------------------------------------------
 
-// The process whose name (/proc/PID/comm) or command line holds `what`; 0 if none.
+// The process of this session (tests/a11y/session.sh marks each with QORVANE_A11Y_SESSION) with
+// this name (/proc/PID/comm) and, if given, this in its command line; 0 if none. Sessions of
+// other tests may run side by side: theirs are left alone.
 pid_t FindProcess(const std::string &comm, const std::string &inCommandLine = "") {
-  for (pid_t pid = 2; pid < 4194304; ++pid) {
-    const std::string base = "/proc/" + std::to_string(pid);
-    if (access(base.c_str(), F_OK) != 0)
+  const char *session = std::getenv("QORVANE_A11Y_SESSION");
+  DIR *proc = session ? opendir("/proc") : nullptr;
+  if (!proc)
+    return 0;
+  const std::string mark = std::string("QORVANE_A11Y_SESSION=") + session + '\0';
+  pid_t found = 0;
+  while (dirent *e = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atol(e->d_name));
+    if (pid <= 0)
       continue;
+    const std::string base = std::string("/proc/") + e->d_name;
     std::string name = qtest::ReadFile(base + "/comm");
     if (!name.empty() && name.back() == '\n')
       name.pop_back();
-    if (name != comm)
+    if (name != comm || (qtest::ReadFile(base + "/environ") + '\0').find(mark) == std::string::npos)
       continue;
     if (inCommandLine.empty() ||
-        qtest::ReadFile(base + "/cmdline").find(inCommandLine) != std::string::npos)
-      return pid;
+        qtest::ReadFile(base + "/cmdline").find(inCommandLine) != std::string::npos) {
+      found = pid;
+      break;
+    }
   }
-  return 0;
+  closedir(proc);
+  return found;
 }
 
 // Stops a process for as long as the object lives.
@@ -194,16 +207,22 @@ TEST_F(A11yStallTest, AStoppedServiceDoesNotFreezeTheWindow) {
        true},
       {"the accessibility bus", [] { return FindProcess("dbus-daemon", "accessibility.conf"); },
        false},
-      {"the screen reader", [] { return FindProcess("orca"); }, false},
+      {"the screen reader",
+       [] {
+         const char *orca = std::getenv("QORVANE_A11Y_ORCA_PID");
+         return orca ? static_cast<pid_t>(std::atol(orca)) : 0;
+       },
+       false},
   };
-  bool ranOne = false;
   for (const TCase &c : cases) {
     SCOPED_TRACE(std::string(c.what) +
                  (c.atStart ? ", stopped before the start" : ", stopped in play"));
     const pid_t service = c.find();
-    if (!service)
-      continue; // no Orca in this session
-    ranOne = true;
+    if (!service) {
+      // Only Orca may be missing: the session runs it with --orca alone.
+      EXPECT_EQ(std::string(c.what), "the screen reader") << "found no " << c.what;
+      continue;
+    }
     std::unique_ptr<TStopped> stopped;
     if (c.atStart)
       stopped = std::make_unique<TStopped>(service);
@@ -227,7 +246,6 @@ TEST_F(A11yStallTest, AStoppedServiceDoesNotFreezeTheWindow) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(game.ReadAll(), "");
   }
-  EXPECT_TRUE(ranOne);
 }
 
 } // namespace

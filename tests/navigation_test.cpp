@@ -204,7 +204,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
       {17, "Carry the box into the apartment and look at it under the kitchen lamp",
        "The bulb in the corridor is"},
       {20, "Answer that you have restarted fewer than four times: run for the street",
-       "The last flight, the hall, the"},
+       "The right-hand door of the"},
       {20, "Answer that you have restarted four or more times: run for the street",
        "You come down the last flight"},
       {21, "Cut the two wires of the reset switch", "The reset switch must be the"},
@@ -220,7 +220,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
        "of the device looks like",
        "You leave the switches alone and"},
       {28, "Answer that you have restarted fewer than four times: run for the street",
-       "The last flight, the hall, the"},
+       "The right-hand door of the"},
       {28, "Answer that you have restarted four or more times: run for the street",
        "You come down the last flight"},
   };

@@ -39,7 +39,8 @@ for option in "$@"; do
     # file), the tree read with pyatspi, and Orca speaking through speech-dispatcher's espeak-ng.
     packages+=(dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
     ;;
-  --bench) packages+=(libx11-dev libxtst-dev xvfb) ;;
+  # With a screen reader on, too: the accessibility desktop the screen-reader tests use.
+  --bench) packages+=(libx11-dev libxtst-dev xvfb dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas orca speech-dispatcher speech-dispatcher-espeak-ng procps) ;;
   # build-essential by name: dpkg-checkbuilddeps asks for it, and packages are installed without
   # their recommends, so nothing else brings it. The package's build runs the headless tests, the
   # switch watcher's among them, on a bus of their own.

@@ -35,13 +35,22 @@ while [[ $# -gt 0 ]]; do
   fi
 done
 
+driver=("$build/bench/qorvane_bench_driver" --game "$build/bench/qorvane_bench_game"
+  --minimal "$build/bench/qorvane_bench_minimal" --real "$build/qorvane")
 status=0
 for scale in "${scales[@]}"; do
   echo
+  echo "== No screen reader (the desktop's accessibility switch off), factor $scale"
   # The game reads its pictures relative to the working directory: the drivers run from here.
-  tools/with-xvfb.sh "$build/bench/qorvane_bench_driver" \
-    --game "$build/bench/qorvane_bench_game" \
-    --minimal "$build/bench/qorvane_bench_minimal" \
-    --real "$build/qorvane" --scale "$scale" "${options[@]}" || status=$?
+  tools/with-xvfb.sh "${driver[@]}" --scale "$scale" "${options[@]}" || status=$?
+done
+# The same figures with Orca on: the game loads its accessibility module and serves the screen
+# reader, which speaks every move. Inside a private accessibility desktop (tests/a11y/session.sh).
+for scale in "${scales[@]}"; do
+  echo
+  echo "== With Orca on (the game on the accessibility tree, every move spoken), factor $scale"
+  tests/a11y/session.sh --orca "$top/$build/orca-bench.log" -- \
+    "${driver[@]}" --scale "$scale" "${options[@]}" 2>&1 | grep -v '^a11y-session: \|^dbus-daemon' ||
+    status=$?
 done
 exit "$status"

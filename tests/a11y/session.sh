@@ -2,7 +2,7 @@
 # Runs one command inside a private accessibility desktop and tears the desktop down afterwards.
 #
 #   tests/a11y/session.sh [--orca LOG] [--switch IsEnabled|ScreenReaderEnabled|none]
-#                         [--screen WxHxD] -- COMMAND [ARG...]
+#                         [--screen WxHxD | --wayland] -- COMMAND [ARG...]
 #
 # The desktop: an Xvfb of its own, a D-Bus session bus (dbus-run-session), the accessibility bus
 # (at-spi-bus-launcher) and the desktop's accessibility switch turned on over the session bus, as a
@@ -44,12 +44,14 @@ stage=entry
 orca_log=""
 switch=IsEnabled
 screen=1280x1024x24
+wayland=0
 while [[ $# -gt 0 ]]; do
   case $1 in
     --stage) stage=$2; shift 2 ;;
     --orca) orca_log=$2; shift 2 ;;
     --switch) switch=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
+    --wayland) wayland=1; shift ;;
     --) shift; break ;;
     -h|--help) usage ;;
     -*) say "unknown option '$1'"; usage ;;
@@ -61,6 +63,7 @@ done
   die "--switch takes IsEnabled, ScreenReaderEnabled or none (the command turns it on itself)"
 if [[ -n $orca_log && $orca_log != /* ]]; then orca_log="$PWD/$orca_log"; fi
 opts=(--switch "$switch" --screen "$screen")
+[[ $wayland -eq 1 ]] && opts+=(--wayland)
 [[ -n $orca_log ]] && opts+=(--orca "$orca_log")
 
 # The processes still carrying this session's marker, this script left out.
@@ -134,14 +137,30 @@ desktop)
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE WAYLAND_DISPLAY
   export GTK_A11Y=atk # GTK 4 programs (none of ours) would otherwise look for the bus another way
 
-  # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$QORVANE_A11Y_SESSION/display" \
-    >"$QORVANE_A11Y_SESSION/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_until 10 "Xvfb" grep -q '^[0-9]' "$QORVANE_A11Y_SESSION/display" ||
-    die "Xvfb did not start: $(tail -3 "$QORVANE_A11Y_SESSION/xvfb.log")"
-  export DISPLAY=":$(head -1 "$QORVANE_A11Y_SESSION/display")"
-  say "Xvfb on $DISPLAY in $(since "$started")s"
+  if [[ $wayland -eq 1 ]]; then
+    # --wayland: a headless sway (no X server, no XWayland) instead of Xvfb; the game is a native
+    # Wayland client and reaches the accessibility bus through the session bus alone.
+    unset DISPLAY
+    printf '%s\n' 'xwayland disable' 'swaybg_command -' 'swaynag_command -' \
+      'output HEADLESS-1 mode 1280x1024' >"$QORVANE_A11Y_SESSION/sway.conf"
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+      sway -c "$QORVANE_A11Y_SESSION/sway.conf" >"$QORVANE_A11Y_SESSION/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 10 "sway" compgen -G "$XDG_RUNTIME_DIR/wayland-*" ||
+      die "sway did not start: $(tail -3 "$QORVANE_A11Y_SESSION/xvfb.log")"
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*" | grep -v lock | head -1)")
+    export WAYLAND_DISPLAY
+    say "sway on $WAYLAND_DISPLAY in $(since "$started")s"
+  else
+    # -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$QORVANE_A11Y_SESSION/display" \
+      >"$QORVANE_A11Y_SESSION/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 10 "Xvfb" grep -q '^[0-9]' "$QORVANE_A11Y_SESSION/display" ||
+      die "Xvfb did not start: $(tail -3 "$QORVANE_A11Y_SESSION/xvfb.log")"
+    export DISPLAY=":$(head -1 "$QORVANE_A11Y_SESSION/display")"
+    say "Xvfb on $DISPLAY in $(since "$started")s"
+  fi
 
   dbus-run-session -- bash "$self" --stage bus "${opts[@]}" -- "$@" &
   bus_stage=$!
@@ -221,14 +240,15 @@ EOF
       die "speech-dispatcher did not start: $(tail -3 "$QORVANE_A11Y_SESSION/speechd.out")"
     say "speech-dispatcher up in $(since "$orca_started")s"
 
-    # Orca ends at once when another Orca of this user runs (outside a PID namespace of our own).
-    if others=$(pgrep -x orca); then
-      die "another Orca runs as this user (pids $(echo $others)); Orca will not start beside it"
-    fi
     mkdir -p "$(dirname "$orca_log")"
+    # Orca ends at once when it finds another process of this user named "orca" (pgrep -x orca),
+    # and a PID namespace of our own cannot be had everywhere (not in a chroot). Started through
+    # python3 its process is named "python3": Orcas of sessions side by side do not see each
+    # other, and each has an accessibility bus of its own.
     # No braille: without a BRLTTY Orca would spend its start-up and shutdown trying to reach one.
     # Orca in English, whatever the game is run in: the log checks know its English role words.
-    LANGUAGE= LC_ALL=C.UTF-8 orca --disable braille --debug-file="$orca_log" >"$QORVANE_A11Y_SESSION/orca.out" 2>&1 &
+    LANGUAGE= LC_ALL=C.UTF-8 /usr/bin/python3 "$(command -v orca)" --disable braille \
+      --debug-file="$orca_log" >"$QORVANE_A11Y_SESSION/orca.out" 2>&1 &
     orca_pid=$!
     # Orca is listening once the registry lists its event listeners.
     orca_listens() {
