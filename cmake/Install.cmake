@@ -34,6 +34,15 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/qorvane-launcher.sh.in
 install(TARGETS qorvane RUNTIME DESTINATION ${QORVANE_INSTALL_LIBEXEC})
 # The screen-reader module, which the program loads from beside itself.
 install(TARGETS qorvane-a11y LIBRARY DESTINATION ${QORVANE_INSTALL_LIBEXEC})
+# FLTK 1.4: the folder libdecor is pointed at, holding a link to its cairo plugin alone.
+if(QORVANE_FLTK_VERSION VERSION_GREATER_EQUAL 1.4)
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QORVANE_INSTALL_LIBEXEC}/decorations\")
+                file(CREATE_LINK \"${QORVANE_LIBDECOR_CAIRO}\"
+                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QORVANE_INSTALL_LIBEXEC}/decorations/libdecor-cairo.so\"
+                     SYMBOLIC)
+                list(APPEND CMAKE_INSTALL_MANIFEST_FILES
+                     \"\${CMAKE_INSTALL_PREFIX}/${QORVANE_INSTALL_LIBEXEC}/decorations/libdecor-cairo.so\")")
+endif()
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/qorvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(QORVANE_PLATES brownBox paperNote 3switches electronics tunerCircuit CarryingBox fire-escape

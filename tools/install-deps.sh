@@ -53,7 +53,15 @@ for option in "$@"; do
   esac
 done
 
-wayland_tools() { [[ $tests -eq 1 && $1 == libfltk1.4-dev ]] && echo sway grim libwayland-dev || true; }
+# With FLTK 1.4 the game is a Wayland client: libdecor's cairo plugin draws its title bar where
+# the compositor draws none. The tests add the compositor, and GTK's plugin as GNOME has it, which
+# the game must keep out of its process.
+wayland_tools() {
+  [[ $1 == libfltk1.4-dev ]] || return 0
+  echo libdecor-0-plugin-1-cairo
+  [[ $tests -eq 1 ]] && echo sway grim libwayland-dev libdecor-0-plugin-1-gtk
+  return 0
+}
 
 # shellcheck disable=SC2207
 [[ -n $fltk ]] && packages+=("$fltk" $(wayland_tools "$fltk"))

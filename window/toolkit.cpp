@@ -8,6 +8,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <climits>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -79,6 +82,30 @@ void ToolkitMessage(const char *format, ...) {
   va_end(args);
 }
 
+#if QORVANE_FLTK_SCALES
+// Where the compositor draws no title bar, libdecor draws one with the best plugin it finds, and
+// on GNOME that is its GTK plugin: GTK in the game's process, a second toolkit with a main loop
+// and an accessibility bridge of its own, which takes the screen reader's place and hides the
+// game from it (and costs megabytes besides). The game points libdecor at a folder beside the
+// program that holds the cairo plugin alone, made when the game is built or installed, unless
+// the player has chosen a folder or that plugin is not installed.
+bool gChoseDecorations = false;
+
+void ChooseDecorations() {
+  if (std::getenv("LIBDECOR_PLUGIN_DIR"))
+    return;
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0)
+    return;
+  std::string dir(self, static_cast<size_t>(n));
+  dir.erase(dir.find_last_of('/') + 1);
+  dir += "decorations";
+  if (access((dir + "/libdecor-cairo.so").c_str(), R_OK) == 0)
+    gChoseDecorations = setenv("LIBDECOR_PLUGIN_DIR", dir.c_str(), 1) == 0;
+}
+#endif
+
 } // namespace
 
 bool RoomToStart() {
@@ -101,6 +128,9 @@ void OpenDisplay() {
   Fl::error = ToolkitMessage;
   void (*fatal)(const char *, ...) = Fl::fatal;
   Fl::fatal = NoDisplay;
+#if QORVANE_FLTK_SCALES
+  ChooseDecorations();
+#endif
   fl_open_display();
   Fl::fatal = fatal;
   PlainTextOnColourMaps();
@@ -171,6 +201,14 @@ int DevicePixels(int units, float scale) {
   if (units <= 0)
     return 0;
   return std::max(1, static_cast<int>(std::lround(units * static_cast<double>(scale))));
+}
+
+void WindowShown() {
+#if QORVANE_FLTK_SCALES
+  if (gChoseDecorations)
+    unsetenv("LIBDECOR_PLUGIN_DIR");
+  gChoseDecorations = false;
+#endif
 }
 
 } // namespace toolkit

@@ -20,6 +20,10 @@ bool RoomToStart();
 // neither, says so in one line on standard error and ends the process with status 1.
 void OpenDisplay();
 
+// The game's first window is on the screen: what the toolkit needed only to start is put away
+// (the decorations' folder given to libdecor, which programs the game starts must not inherit).
+void WindowShown();
+
 // True when the game is an X11 client (always on FLTK 1.3; on FLTK 1.4 when it did not find a
 // Wayland compositor).
 bool OnX11();

@@ -345,6 +345,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
 
   mainWindow->end();
   ShowGameWindow(mainWindow);
+  toolkit::WindowShown();
   Fl::focus(mainWindow);
   a11y::Start([](a11y::TScreen &screen) { WindowMgr->DescribeScreen(screen); },
               [](uint32_t id) { WindowMgr->PressButton(id); });
@@ -381,6 +382,7 @@ int32_t TWindowMgr::Open_Window_Main_PureText() {
   }
   mainWindow->end();
   ShowGameWindow(mainWindow);
+  toolkit::WindowShown();
   Fl::focus(mainWindow);
   UserInputText->take_focus();
   return 0;
