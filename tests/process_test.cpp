@@ -536,4 +536,44 @@ TEST(NoDesktopTest, OneLineNamesTheDesktopsTriedAndTheExitIsOne) {
   }
 }
 
+#if FL_API_VERSION >= 10400
+// FLTK_BACKEND makes FLTK try one kind of desktop only: the line names that one and says so, and
+// a value FLTK does not know gets the game's own line, not the toolkit's.
+TEST(NoDesktopTest, FltkBackendIsNamedInTheOneLine) {
+  qtest::TTempDir runtime;
+  const struct {
+    const char *backend;
+    const char *wanted;   // in the line
+    const char *unwanted; // never in the line
+  } cases[] = {
+      {"x11", "no X display (DISPLAY=(unset)), and FLTK_BACKEND=x11 rules out Wayland",
+       "Wayland compositor"},
+      {"wayland",
+       "no Wayland compositor (WAYLAND_DISPLAY=wayland-qorvane-none), and "
+       "FLTK_BACKEND=wayland rules out X11",
+       "X display"},
+      {"bogus", "qorvane: FLTK_BACKEND=bogus names no desktop the game knows", "Error"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.backend);
+    qtest::TScopedEnv env({{"XDG_RUNTIME_DIR", runtime.Path().c_str()},
+                           {"WAYLAND_DISPLAY", "wayland-qorvane-none"},
+                           {"DISPLAY", nullptr},
+                           {"FLTK_BACKEND", c.backend}});
+    const std::string err = runtime.Path() + "/err";
+    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    });
+    const int status = game.WaitExit(10.0);
+    ASSERT_NE(status, -1) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    const std::string said = ReadFile(err);
+    EXPECT_NE(said.find(c.wanted), std::string::npos) << said;
+    EXPECT_EQ(said.find(c.unwanted), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+}
+#endif
+
 } // namespace

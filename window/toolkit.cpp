@@ -6,6 +6,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/platform.H>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <climits>
@@ -47,10 +49,23 @@ const char *EnvOrUnset(const char *name) {
 // gets one line that says which desktops were tried.
 void NoDisplay(const char *, ...) {
 #if QORVANE_FLTK_SCALES
-  diag::Linef(STDERR_FILENO,
-              "qorvane: no desktop to open the window on: no Wayland compositor "
-              "(WAYLAND_DISPLAY=%s) and no X display (DISPLAY=%s)",
-              EnvOrUnset("WAYLAND_DISPLAY"), EnvOrUnset("DISPLAY"));
+  // FLTK_BACKEND lets FLTK try one kind of desktop alone: the line names only that one.
+  const std::string backend = std::getenv("FLTK_BACKEND") ? std::getenv("FLTK_BACKEND") : "";
+  if (backend == "x11")
+    diag::Linef(STDERR_FILENO,
+                "qorvane: no desktop to open the window on: no X display (DISPLAY=%s), and "
+                "FLTK_BACKEND=x11 rules out Wayland",
+                EnvOrUnset("DISPLAY"));
+  else if (backend == "wayland")
+    diag::Linef(STDERR_FILENO,
+                "qorvane: no desktop to open the window on: no Wayland compositor "
+                "(WAYLAND_DISPLAY=%s), and FLTK_BACKEND=wayland rules out X11",
+                EnvOrUnset("WAYLAND_DISPLAY"));
+  else
+    diag::Linef(STDERR_FILENO,
+                "qorvane: no desktop to open the window on: no Wayland compositor "
+                "(WAYLAND_DISPLAY=%s) and no X display (DISPLAY=%s)",
+                EnvOrUnset("WAYLAND_DISPLAY"), EnvOrUnset("DISPLAY"));
 #else
   diag::Linef(STDERR_FILENO, "qorvane: no desktop to open the window on: no X display (DISPLAY=%s)",
               EnvOrUnset("DISPLAY"));
@@ -83,6 +98,30 @@ void ToolkitMessage(const char *format, ...) {
 }
 
 #if QORVANE_FLTK_SCALES
+// True when a Wayland compositor takes a connection at WAYLAND_DISPLAY: a path, or a name in
+// XDG_RUNTIME_DIR ("wayland-0" when unset), as the Wayland client library looks for it.
+bool CompositorAnswers() {
+  const char *name = std::getenv("WAYLAND_DISPLAY");
+  const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string path = name && *name ? name : "wayland-0";
+  if (path[0] != '/') {
+    if (!runtime || !*runtime)
+      return false;
+    path = std::string(runtime) + "/" + path;
+  }
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path)
+    return false;
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return false;
+  const bool answers = connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+  close(fd);
+  return answers;
+}
+
 // Where the compositor draws no title bar, libdecor draws one with the best plugin it finds, and
 // on GNOME that is its GTK plugin: GTK in the game's process, a second toolkit with a main loop
 // and an accessibility bridge of its own, which takes the screen reader's place and hides the
@@ -129,6 +168,21 @@ void OpenDisplay() {
   void (*fatal)(const char *, ...) = Fl::fatal;
   Fl::fatal = NoDisplay;
 #if QORVANE_FLTK_SCALES
+  // FLTK ends the program with its own words on a value it does not know.
+  if (const char *backend = std::getenv("FLTK_BACKEND")) {
+    const std::string b = backend;
+    if (!b.empty() && b != "x11" && b != "wayland") {
+      diag::Linef(STDERR_FILENO,
+                  "qorvane: FLTK_BACKEND=%s names no desktop the game knows: use wayland or x11, "
+                  "or leave it unset",
+                  backend);
+      std::exit(1);
+    }
+  }
+  // With FLTK_BACKEND=wayland and no compositor FLTK ends the program with its own words.
+  if (const char *backend = std::getenv("FLTK_BACKEND"))
+    if (std::string(backend) == "wayland" && !CompositorAnswers())
+      NoDisplay(nullptr);
   ChooseDecorations();
 #endif
   fl_open_display();
