@@ -487,6 +487,24 @@ TEST_F(ProcessTest, WithNoCompositorAtWaylandDisplayTheGameOpensOnX) {
   EXPECT_EQ(ReadFile(err), "");
 }
 
+// How a game that cannot open its window ended: its status (-1 if it did not end within ten
+// seconds) and what it wrote on standard output and error, by way of files in dir.
+struct TEnded {
+  int status;
+  std::string out, err;
+};
+TEnded StartWithoutADesktop(const std::string &dir) {
+  const std::string out = dir + "/out", err = dir + "/err";
+  qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  });
+  const int status = game.WaitExit(10.0);
+  return {status, ReadFile(out), ReadFile(err)};
+}
+
 // With no desktop at all the player gets one line naming what was tried, and status 1.
 TEST(NoDesktopTest, OneLineNamesTheDesktopsTriedAndTheExitIsOne) {
   qtest::TTempDir runtime;
@@ -507,17 +525,10 @@ TEST(NoDesktopTest, OneLineNamesTheDesktopsTriedAndTheExitIsOne) {
     qtest::TScopedEnv env({{"XDG_RUNTIME_DIR", c.runtimeDir ? runtime.Path().c_str() : nullptr},
                            {"WAYLAND_DISPLAY", c.wayland},
                            {"DISPLAY", c.x}});
-    const std::string out = runtime.Path() + "/out", err = runtime.Path() + "/err";
-    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
-      posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-    });
-    const int status = game.WaitExit(10.0);
-    ASSERT_NE(status, -1) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-    const std::string said = ReadFile(err);
+    const TEnded ended = StartWithoutADesktop(runtime.Path());
+    ASSERT_NE(ended.status, -1) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ended.status;
+    const std::string &said = ended.err;
     EXPECT_EQ(said.rfind("qorvane: no desktop to open the window on", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(!said.empty() && said.back() == '\n') << said;
@@ -532,7 +543,7 @@ TEST(NoDesktopTest, OneLineNamesTheDesktopsTriedAndTheExitIsOne) {
 #else
     EXPECT_EQ(said.find("WAYLAND"), std::string::npos) << "FLTK 1.3 never tries Wayland: " << said;
 #endif
-    EXPECT_EQ(ReadFile(out), "");
+    EXPECT_EQ(ended.out, "");
   }
 }
 
@@ -560,15 +571,10 @@ TEST(NoDesktopTest, FltkBackendIsNamedInTheOneLine) {
                            {"WAYLAND_DISPLAY", "wayland-qorvane-none"},
                            {"DISPLAY", nullptr},
                            {"FLTK_BACKEND", c.backend}});
-    const std::string err = runtime.Path() + "/err";
-    qtest::TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
-      posix_spawn_file_actions_addopen(fa, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-    });
-    const int status = game.WaitExit(10.0);
-    ASSERT_NE(status, -1) << "the game did not end";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-    const std::string said = ReadFile(err);
+    const TEnded ended = StartWithoutADesktop(runtime.Path());
+    ASSERT_NE(ended.status, -1) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ended.status;
+    const std::string &said = ended.err;
     EXPECT_NE(said.find(c.wanted), std::string::npos) << said;
     EXPECT_EQ(said.find(c.unwanted), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -460,18 +460,23 @@ const gchar *GetActionDescription(AtkAction *, gint i) {
   return i == 0 ? "Presses the button" : nullptr;
 }
 
+// A word to the game's event loop: a button's id, or kBusLost. The pipe holds thousands of them;
+// one that does not fit is lost rather than waited for.
+bool SendToGame(uint32_t word) {
+  ssize_t w;
+  do
+    w = write(gPressFd, &word, sizeof word);
+  while (w < 0 && errno == EINTR);
+  return w == static_cast<ssize_t>(sizeof word);
+}
+
 // The press is handed to the game's event loop and runs there after this call has answered. A
 // button that has gone from the screen since the client found it is not pressed.
 gboolean DoAction(AtkAction *a, gint i) {
   TNode *n = NodeOf(a);
   if (i != 0 || !n || !n->showing)
     return FALSE;
-  const uint32_t id = n->id;
-  ssize_t w;
-  do
-    w = write(gPressFd, &id, sizeof id);
-  while (w < 0 && errno == EINTR);
-  return w == static_cast<ssize_t>(sizeof id);
+  return SendToGame(n->id);
 }
 
 void InitAction(gpointer iface, gpointer) {
@@ -683,13 +688,6 @@ gboolean AnnounceOpening(gpointer) {
   if (gTree->screen.moves != gTree->announcedMoves || gTree->announcedPassage.empty())
     Announce();
   return G_SOURCE_REMOVE;
-}
-
-void SendToGame(uint32_t word) {
-  ssize_t w;
-  do
-    w = write(gPressFd, &word, sizeof word);
-  while (w < 0 && errno == EINTR);
 }
 
 DBusHandlerResult WatchBus(DBusConnection *, DBusMessage *message, void *);
