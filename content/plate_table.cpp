@@ -11,7 +11,7 @@ namespace content {
 // file, description
 constexpr TPlateRow kPlateTable[kPlateCount] = {
     {"data/media/img/3switches.jpg", "A small black panel sits in crimped silver foil inside the box: a red dot-matrix display reads 3:52 above push buttons labeled RESET, ON/OFF and DISARM. At one corner the foil lifts over colored wires."},
-    {"data/media/img/CarryingBox.jpg", "A figure kneels in the dim corridor with both hands under the base of the closed cardboard box. Through the window, neighbors stand in the park in the first light, and a path leads to the dumpsters."},
+    {"data/media/img/CarryingBox.jpg", "A figure kneels in the dim corridor with both hands under the base of the closed cardboard box, by the open door under the bare bulb. A small window shows the dark skyline before dawn."},
     {"data/media/img/brownBox.jpg", "A parcel wrapped in brown paper and string stands on the mat outside an apartment door under a bare bulb. On top lie a white envelope, red-handled wire cutters and a box-knife."},
     {"data/media/img/buildingExplosion.jpg", "Fire bursts from an upper floor of a brick apartment building, hurling glass and bricks under a cloud of black smoke. People watch in silhouette from among the trees across the street."},
     {"data/media/img/electronics.jpg", "The opened box holds gray blocks of explosive, a six-cell battery pack, a green control board wired to the switch panel and to a detonator, and in one corner a small black radio with a green light."},
