@@ -155,7 +155,8 @@ TEST(ContentPictures, IconStringRunsUnbrokenDownTheLeftFace) {
       }
       if (lightest < 150) {
         ++broken;
-        ADD_FAILURE() << "no string at row " << y << " of the left face (lightest " << lightest << ")";
+        ADD_FAILURE() << "no string at row " << y << " of the left face (lightest " << lightest
+                      << ")";
       }
     }
     EXPECT_EQ(broken, 0);
