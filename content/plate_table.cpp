@@ -10,10 +10,10 @@ namespace content {
 // clang-format off
 // file, description
 constexpr TPlateRow kPlateTable[kPlateCount] = {
-    {"data/media/img/3switches.jpg", "A small black panel sits in crimped silver foil inside the box: a red display reads 3:52 above three push buttons labeled RESET, ON/OFF and DISARM. At one corner the foil lifts over colored wires."},
-    {"data/media/img/CarryingBox.jpg", "A figure kneels in the dim corridor with both hands under the base of the closed cardboard box. Through the window, neighbors stand in the park in the first light, and a path leads to the dumpsters."},
+    {"data/media/img/3switches.jpg", "A small black panel sits in crimped silver foil inside the box: a red dot-matrix display reads 3:52 above push buttons labeled RESET, ON/OFF and DISARM. At one corner the foil lifts over colored wires."},
+    {"data/media/img/CarryingBox.jpg", "A figure kneels in the dim corridor with both hands under the base of the closed cardboard box, by the open door under the bare bulb. A small window shows the dark skyline before dawn."},
     {"data/media/img/brownBox.jpg", "A parcel wrapped in brown paper and string stands on the mat outside an apartment door under a bare bulb. On top lie a white envelope, red-handled wire cutters and a box-knife."},
-    {"data/media/img/buildingExplosion.jpg", "Fire bursts from an upper floor of a brick apartment building, hurling glass and bricks under a cloud of black smoke. People watch in silhouette from among the trees across the street."},
+    {"data/media/img/buildingExplosion.jpg", "An upper floor of a brick apartment building is a black gap pouring smoke over the roof, and glass and bricks lie on the sidewalk. People stand in silhouette among the trees across the street."},
     {"data/media/img/electronics.jpg", "The opened box holds gray blocks of explosive, a six-cell battery pack, a green control board wired to the switch panel and to a detonator, and in one corner a small black radio with a green light."},
     {"data/media/img/fire-escape.jpg", "A figure runs down a stairwell past the painted floor numbers 5 and 4 as a red alarm bell rings on the wall. A pink slipper lies on a step of the flight below."},
     {"data/media/img/flames.jpg", "A fireball bursts outward, white at its heart and orange at its edges, flinging dark fragments and bright shards through black smoke."},

@@ -2,6 +2,7 @@
 // small enough to load whole, and the icon is drawn at every size it is installed at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <FL/Fl_PNG_Image.H>
 
 #include "content/tables.h"
 #include "window/image_loader.h"
@@ -124,4 +127,38 @@ TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
   EXPECT_EQ(ReadAll(icons / "scalable/apps/qorvane.svg"),
             ReadAll(fs::path(QORVANE_SOURCE_DIR) / "art/qorvane-icon.svg"))
       << "the scalable icon is its source, copied by tools/render-art.sh";
+}
+
+// The string tied round the parcel crosses the left face from the lid to the bottom edge in one
+// piece (in the icon's 64-unit drawing, down x = 19 from y 31.5 to 56). A break in it shows as a
+// brown notch from 32 px up, so every row of that stretch must have string-coloured pixels.
+TEST(ContentPictures, IconStringRunsUnbrokenDownTheLeftFace) {
+  const fs::path icons = fs::path(QORVANE_SOURCE_DIR) / "data/icons/hicolor";
+  for (int size : {32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string path =
+        (icons / (std::to_string(size) + "x" + std::to_string(size)) / "apps/qorvane.png").string();
+    Fl_PNG_Image png(path.c_str());
+    ASSERT_FALSE(png.fail()) << path;
+    ASSERT_EQ(png.w(), size);
+    ASSERT_GE(png.d(), 3);
+    const int line = png.ld() ? png.ld() : png.w() * png.d();
+    const auto *px = reinterpret_cast<const unsigned char *>(png.data()[0]);
+    const double unit = size / 64.0;
+    const int x = static_cast<int>(19 * unit);
+    int broken = 0;
+    for (int y = static_cast<int>(33 * unit) + 1; y < static_cast<int>(54.5 * unit); ++y) {
+      int lightest = 0; // the string is paper-coloured, the face kraft brown
+      for (int dx = -1; dx <= 1; ++dx) {
+        const unsigned char *p = px + y * line + (x + dx) * png.d();
+        lightest = std::max(lightest, static_cast<int>(std::min({p[0], p[1], p[2]})));
+      }
+      if (lightest < 150) {
+        ++broken;
+        ADD_FAILURE() << "no string at row " << y << " of the left face (lightest " << lightest
+                      << ")";
+      }
+    }
+    EXPECT_EQ(broken, 0);
+  }
 }

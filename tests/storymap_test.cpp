@@ -228,4 +228,29 @@ TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
     }
 }
 
+// The shortest way to the ending where the city is spared (the rooms the map groups as "best") is
+// drawn as one straight column: every one of its sections centred on the same x, so no edge of the
+// winning route runs out to the margin and back.
+TEST(StorymapTest, TheBestRouteRunsStraightDown) {
+  std::ifstream dotIn(QORVANE_STORYMAP_DOT, std::ios::binary),
+      svgIn(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg", std::ios::binary);
+  ASSERT_TRUE(dotIn && svgIn);
+  std::ostringstream dot, svg;
+  dot << dotIn.rdbuf();
+  svg << svgIn.rdbuf();
+  const std::string d = dot.str(), text = svg.str();
+  const std::regex best(R"re(^  (s\d+) \[.*group=best)re", std::regex::multiline);
+  std::map<std::string, double> centre;
+  for (std::sregex_iterator it(d.begin(), d.end(), best), end; it != end; ++it) {
+    const std::regex node("<title>" + (*it)[1].str() +
+                          R"re(</title>[\s\S]*?<text[^>]* x="([\d.]+)")re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, node)) << (*it)[1];
+    centre[(*it)[1]] = std::stod(m[1]);
+  }
+  ASSERT_GE(centre.size(), 3u) << "the route from the start to the best ending";
+  for (const auto &[room, x] : centre)
+    EXPECT_NEAR(x, centre.begin()->second, 1.0) << room << " stands out of the column";
+}
+
 } // namespace

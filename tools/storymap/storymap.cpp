@@ -1,5 +1,8 @@
 // Story map: prints the book's rooms and choices as a Graphviz DOT graph, straight from the tables.
 #include <cstdio>
+#include <map>
+#include <queue>
+#include <set>
 #include <string>
 
 #include "content/book_facts.h"
@@ -52,6 +55,41 @@ bool LeadsToAnEnding(int room) {
   return false;
 }
 
+// Where a choice leads, or 0 when its room or direction is missing.
+int Target(const content::TChoiceRow &c) {
+  const TRoomRow *from = Room(c.roomNum);
+  const TWay *dir = WayOf(c.actionItem);
+  return from && dir ? ExitOf(*from, dir->code) : 0;
+}
+
+// The rooms of the shortest way from the start to the ending where the city is spared. The map
+// draws them as one straight column, so the best route reads top to bottom and no edge of it runs
+// round the page.
+std::set<int> BestRoute() {
+  int goal = 0;
+  for (const content::TEndingRow &e : content::kEndingTable)
+    if (e.outcome == content::TOutcome::kCitySaved)
+      goal = e.room;
+  std::map<int, int> cameFrom{{kStartRoom, 0}};
+  std::queue<int> next;
+  next.push(kStartRoom);
+  while (!next.empty() && !cameFrom.count(goal)) {
+    const int room = next.front();
+    next.pop();
+    for (const content::TChoiceRow &c : kChoiceTable) {
+      const int to = Target(c);
+      if (c.roomNum == room && Room(to) && !cameFrom.count(to)) {
+        cameFrom[to] = room;
+        next.push(to);
+      }
+    }
+  }
+  std::set<int> route;
+  for (int room = cameFrom.count(goal) ? goal : 0; room != 0; room = cameFrom[room])
+    route.insert(room);
+  return route;
+}
+
 // Text inside a double-quoted DOT string.
 std::string Quoted(const char *text) {
   std::string out = "\"";
@@ -101,6 +139,8 @@ void PrintRoom(const TRoomRow &r) {
   } else if (IsLosing(r)) {
     style = ", style=filled, fillcolor=\"#f3bcbc\", color=\"#9a4a4a\"";
   }
+  if (BestRoute().count(r.id))
+    style += ", group=best";
   std::string label = std::string(r.name) + "\\n" + Role(r);
   std::printf("  s%u [label=\"%s\"%s];\n", static_cast<unsigned>(r.id), label.c_str(),
               style.c_str());
@@ -148,13 +188,14 @@ int main() {
               "endings you "
               "live through; dark: the ending you do not; red: lost, &#8634; restarts at Section "
               "1\", labelloc=t, fontsize=16, "
-              "fontname=\"DejaVu Sans\", rankdir=TB, nodesep=0.3, ranksep=0.55];\n",
+              "fontname=\"DejaVu Sans\", rankdir=TB, nodesep=0.12, ranksep=0.35];\n",
               kRoomCount, kChoiceCount);
-  std::printf("  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=11];\n");
-  std::printf("  edge [fontname=\"DejaVu Sans\", fontsize=9, color=\"#404040\"];\n");
+  std::printf("  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=13];\n");
+  std::printf("  edge [fontname=\"DejaVu Sans\", fontsize=12, color=\"#404040\"];\n");
   for (const TRoomRow &r : kRoomTable)
     PrintRoom(r);
 
+  std::map<int, int> lossesDrawn;
   for (const content::TChoiceRow &c : kChoiceTable) {
     const TRoomRow *from = Room(c.roomNum);
     const TWay *dir = WayOf(c.actionItem);
@@ -191,9 +232,14 @@ int main() {
                    static_cast<unsigned>(c.id));
       return 1;
     }
-    const bool lower = IsLosing(*Room(to)) && LeadsToAnEnding(c.roomNum);
+    // A room's losses hang on alternate rows, so they stack instead of all standing in one
+    // wide row; beside an ending, a loss starts a row lower.
+    int minlen = 1;
+    if (IsLosing(*Room(to)))
+      minlen = 1 + lossesDrawn[c.roomNum]++ % 2 + (LeadsToAnEnding(c.roomNum) ? 1 : 0);
     std::printf("  s%u -> s%d [%slabel=\"%s\", tooltip=%s];\n", static_cast<unsigned>(c.roomNum),
-                to, lower ? "minlen=2, " : "", words.c_str(), Quoted(c.desc).c_str());
+                to, minlen > 1 ? ("minlen=" + std::to_string(minlen) + ", ").c_str() : "",
+                words.c_str(), Quoted(c.desc).c_str());
   }
   std::printf("}\n");
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
