@@ -46,6 +46,9 @@ namespace {
 struct TOptions {
   std::string game, minimal, real, scale = "1";
   int runs = 21, moves = 10, idleRuns = 3, idleSeconds = 5, plateRounds = 15;
+  // Seconds between the first room drawn and the idle window: with a screen reader on, the
+  // opening is announced and read first, which is work, not idling.
+  int idleAfter = 0;
 };
 
 // The steady clock is CLOCK_MONOTONIC, the one the programs report in.
@@ -272,7 +275,7 @@ struct TIdle {
 // Starts the program with no hook, waits until its first room is on the X server, then lets it
 // idle and reads its CPU time and peak memory from /proc.
 TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGeometry &g,
-              const TPicture &first, int idleSeconds) {
+              const TPicture &first, int idleSeconds, int idleAfter) {
   XSync(d, False);
   const std::set<Window> before = TopWindows(d);
   TRun c = Spawn(program, env, false);
@@ -295,6 +298,7 @@ TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGe
     if (r.startupMs < 0)
       SleepNs(1000000);
   }
+  SleepNs(static_cast<long long>(idleAfter) * 1000000000LL);
   const TCpu a = ReadCpu(c.child->Pid());
   SleepNs(static_cast<long long>(idleSeconds) * 1000000000LL);
   const TCpu b = ReadCpu(c.child->Pid());
@@ -442,6 +446,8 @@ TOptions ParseOptions(int argc, char **argv) {
       o.idleRuns = std::atoi(v.c_str());
     else if (k == "--idle-seconds")
       o.idleSeconds = std::atoi(v.c_str());
+    else if (k == "--idle-after")
+      o.idleAfter = std::atoi(v.c_str());
     else if (k == "--plate-rounds")
       o.plateRounds = std::atoi(v.c_str());
     else if (k == "--scale")
@@ -453,7 +459,7 @@ TOptions ParseOptions(int argc, char **argv) {
       o.idleRuns < 1 || o.idleSeconds < 1 || o.plateRounds < 1 || std::atof(o.scale.c_str()) <= 0)
     Fail("usage: qorvane_bench_driver --game BENCH_GAME --minimal BENCH_MINIMAL --real QORVANE "
          "[--scale F] [--runs N] [--moves N] [--idle-runs N] [--idle-seconds S] "
-         "[--plate-rounds N]  (run in the game's folder)");
+         "[--idle-after S] [--plate-rounds N]  (run in the game's folder)");
   return o;
 }
 
@@ -531,8 +537,8 @@ int main(int argc, char **argv) {
   CollectPlates(RunAtScale(o.game, plateEnv, scale), game);
   CollectPlates(RunAtScale(o.minimal, plateEnv, scale), minimal);
   for (int i = 0; i < o.idleRuns; ++i) {
-    Collect(RunIdle(d, o.real, idleEnv, g, first, o.idleSeconds), game);
-    Collect(RunIdle(d, o.minimal, idleEnv, g, first, o.idleSeconds), minimal);
+    Collect(RunIdle(d, o.real, idleEnv, g, first, o.idleSeconds, o.idleAfter), game);
+    Collect(RunIdle(d, o.minimal, idleEnv, g, first, o.idleSeconds, o.idleAfter), minimal);
   }
   XCloseDisplay(d);
 

@@ -48,9 +48,11 @@ done
 # reader, which speaks every move. Inside a private accessibility desktop (tests/a11y/session.sh).
 for scale in "${scales[@]}"; do
   echo
-  echo "== With Orca on (the game on the accessibility tree, every move spoken), factor $scale"
+  echo "== With Orca on (the game on the accessibility tree, every move spoken), factor $scale;"
+  echo "   the idle window starts 6 s after the first room, once its opening has been read"
   tests/a11y/session.sh --orca "$top/$build/orca-bench.log" -- \
-    "${driver[@]}" --scale "$scale" "${options[@]}" 2>&1 | grep -v '^a11y-session: \|^dbus-daemon' ||
+    "${driver[@]}" --scale "$scale" --idle-after 6 "${options[@]}" 2>&1 |
+    grep -v '^a11y-session: \|^dbus-daemon' ||
     status=$?
 done
 exit "$status"
