@@ -6,11 +6,12 @@
 # made by tools/take-screenshots.sh); gs itself, when present, shrinks the
 # result. tools/install-deps.sh --docs installs them all.
 # Works from any directory.
+#   tools/build-readme.sh [OUTPUT.pdf]   (default Qorvane_Readme.pdf at the top)
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 src="$top/docs/readme.ms"
-out="$top/Qorvane_Readme.pdf"
+out="$(realpath -m "${1:-$top/Qorvane_Readme.pdf}")"
 
 need_tools "groff poppler-utils img2pdf" groff gropdf tbl pdfinfo img2pdf
 figure_png="$top/docs/screenshots/window-parts.png"
@@ -30,7 +31,7 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
 fi
 export SOURCE_DATE_EPOCH
 
-tmp="$(mktemp "$top/.Qorvane_Readme.XXXXXX.pdf")"
+tmp="$(mktemp "$(dirname "$out")/.Qorvane_Readme.XXXXXX.pdf")"
 trap 'rm -f "$tmp"' EXIT
 
 # The window figure goes in as a PDF page (gropdf places only PDF pictures);
@@ -62,7 +63,7 @@ fi
 # (Writing to standard output keeps the random temporary name out of the
 # file identifier that gs computes.)
 if command -v gs >/dev/null 2>&1; then
-  small="$(mktemp "$top/.Qorvane_Readme.XXXXXX.pdf")"
+  small="$(mktemp "$(dirname "$out")/.Qorvane_Readme.XXXXXX.pdf")"
   trap 'rm -f "$tmp" "$warnings" "$small"; rm -rf "$figdir"' EXIT
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dCompatibilityLevel=1.5 \
     -dSubsetFonts=true -dEmbedAllFonts=true -dAutoRotatePages=/None \

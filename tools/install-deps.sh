@@ -38,6 +38,9 @@ for option in "$@"; do
     # The screen-reader tests: a private accessibility desktop (its settings read from a key
     # file), the tree read with pyatspi, and Orca speaking through speech-dispatcher's espeak-ng.
     packages+=(dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
+    # The pictures in docs/ and the manual against the game (docs_pictures_test.sh): the
+    # screenshots retaken with xdotool and ImageMagick, the manual rebuilt as --docs does.
+    packages+=(imagemagick xdotool groff poppler-utils img2pdf ghostscript)
     ;;
   # With a screen reader on, too: the accessibility desktop the screen-reader tests use.
   --bench) packages+=(libx11-dev libxtst-dev xvfb dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas orca speech-dispatcher speech-dispatcher-espeak-ng procps) ;;

@@ -8,13 +8,12 @@
 #
 # Needs perl and ImageMagick (convert, montage) with the DejaVu fonts. Works from any directory.
 # Usage: tools/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
+#        tools/make-contact-sheet.sh --digest        (prints the digest of what the sheet is made of)
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 root=$top # the Perl below reads it too
 out="${1:-$root/docs/plates-contact-sheet.png}"
-
-need_tools "perl imagemagick fonts-dejavu-core" perl convert montage
 
 # Every SVG in art/ but the icon is a plate, shown in the folder's order. What each one draws, as
 # case-insensitive Perl patterns; a plate without markers is quoted from each passage's start and
@@ -24,6 +23,22 @@ for svg in "$root"/art/*.svg; do
   name="$(basename "$svg" .svg)"
   [[ $name == qorvane-icon ]] || plates+=("$name")
 done
+
+# What the sheet is made of: this script, the room table, the passages and the plates. The digest
+# of them all goes into the sheet's comment, so a sheet made before one of them changed is told
+# apart from a fresh one without drawing it again (tests/docs_pictures_test.sh).
+sources_digest() {
+  local files=(tools/make-contact-sheet.sh content/room_table.cpp) p
+  for p in "$root"/content/*.h; do files+=("content/${p##*/}"); done
+  for p in "${plates[@]}"; do files+=("data/media/img/$p.jpg"); done
+  (cd "$root" && sha256sum "${files[@]}") | sha256sum | cut -d' ' -f1
+}
+if [[ $out == --digest ]]; then
+  sources_digest
+  exit 0
+fi
+
+need_tools "perl imagemagick fonts-dejavu-core" perl convert montage
 declare -A markers=(
   [brownBox]='bulb|corridor|peephole|parcel|envelope|cutters|box-knife|string|brown paper|door'
   [paperNote]='typed|sheet|kneel|corridor|envelope|parcel|brown paper|string'
@@ -142,7 +157,8 @@ montage -font "$font" "$tmp/title.png" "${rows[@]}" -tile 1x -geometry +0+2 -gra
   "$tmp/sheet.png"
 mkdir -p "$(dirname "$out")"
 # A palette of 256 colours keeps the sheet small; the plates are flat-colour drawings.
-convert "$tmp/sheet.png" -dither None -colors 256 -define png:compression-level=9 "$out"
+convert "$tmp/sheet.png" -dither None -colors 256 -define png:compression-level=9 \
+  -set comment "sources $(sources_digest)" "$out"
 flags="$(awk -F'\t' '$3 != "-" { print "room " $2 " (" $1 ")" }' "$tmp/quotes.tsv" | paste -sd, -)"
 [[ -z "$flags" ]] || echo "make-contact-sheet: no marker matched in $flags; quoted from the start" >&2
 echo "make-contact-sheet: wrote $out ($(wc -c <"$out") bytes)"

@@ -8,25 +8,47 @@
 #
 # Needs Xvfb, xdotool and ImageMagick's import and convert; builds the game (build-game/) if needed.
 # Works from any directory.
+#
+#   tools/take-screenshots.sh [--out DIR] [--build DIR]
+#
+# --out writes the three pictures to DIR instead of docs/screenshots/; --build takes the game and
+# qorvane-facts from that build folder, already built, instead of building build-game/ (the
+# screenshot test compares a fresh set with the committed one this way).
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 out="$top/docs/screenshots"
+build=""
+while [[ $# -gt 0 && "$1" != "--in-xvfb" ]]; do
+  case "$1" in
+  --out) out="$(realpath -m "$2")" && shift 2 ;;
+  --build) build="$(realpath -m "$2")" && shift 2 ;;
+  *)
+    echo "take-screenshots: unknown option '$1' (usage: tools/take-screenshots.sh [--out DIR] [--build DIR])" >&2
+    exit 2
+    ;;
+  esac
+done
 
 if [[ "${1:-}" != "--in-xvfb" ]]; then
   need_tools "xvfb xdotool imagemagick" Xvfb xdotool import convert
-  build_preset game qorvane qorvane-facts
+  if [[ -z $build ]]; then
+    build_preset game qorvane qorvane-facts
+    build="$(preset_dir game)"
+  fi
   mkdir -p "$out"
   # A private X server of our own: no window manager, so the window sits at (1,20) undecorated.
-  exec "$top/tools/with-xvfb.sh" "$0" --in-xvfb
+  exec "$top/tools/with-xvfb.sh" "$0" --in-xvfb "$out" "$build"
 fi
+out="$2"
+build="$3"
 
 cd "$top" # the game reads data/media/img/ from its working directory
-./build-game/qorvane >/dev/null &
+"$build/qorvane" >/dev/null &
 game=$!
 trap 'kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true' EXIT
 
-facts=./build-game/tools/qorvane-facts
+facts="$build/tools/qorvane-facts"
 title="$($facts title)"
 read -r col_x col_top col_w btn_h btn_step <<<"$($facts column)"
 read -r win_w win_h <<<"$($facts window)"
@@ -56,7 +78,7 @@ shoot() {
   import -window "$win" "$out/.shot.png"
   convert "$out/.shot.png" -crop "${win_w}x${win_h}+0+0" +repage -strip "$out/$1"
   rm -f "$out/.shot.png"
-  echo "take-screenshots: wrote docs/screenshots/$1 ($(identify -format '%wx%h' "$out/$1"))"
+  echo "take-screenshots: wrote $out/$1 ($(identify -format '%wx%h' "$out/$1"))"
 }
 
 park
@@ -81,4 +103,4 @@ part 405 303 787 452 '#1e8449' 500 466 '3 Choice buttons'
 part 405 543 595 571 '#7d3c98' 408 507 '4 Web site'
 part 597 543 787 571 '#b9770e' 612 507 '5 Instructions'
 convert "$out/later-room.png" "${draw[@]}" -alpha off -strip "$out/window-parts.png"
-echo "take-screenshots: wrote docs/screenshots/window-parts.png"
+echo "take-screenshots: wrote $out/window-parts.png"
