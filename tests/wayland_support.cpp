@@ -1,8 +1,9 @@
 // Test support for the game as a Wayland client: sway, swaymsg and grim run without a shell, and a
-// virtual pointer spoken to directly.
+// virtual pointer spoken to directly; mutter with its bus and PipeWire, spoken to through GDBus.
 #include "tests/wayland_support.h"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -486,6 +487,343 @@ void TVirtualPointer::Click() {
   for (uint32_t state : {1u, 0u}) {
     wl_proxy_marshal_flags(pointer_, kButton, nullptr, 1, 0, Time(), kLeftButton, state);
     Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+}
+
+// ---- mutter
+
+namespace {
+
+// A file's text, or "".
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A child with stdout and stderr in a file.
+std::unique_ptr<TChild> StartLogged(const std::vector<std::string> &args, const std::string &dir,
+                                    const std::string &log) {
+  return std::make_unique<TChild>(args, dir, [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(fa, STDOUT_FILENO, STDERR_FILENO);
+  });
+}
+
+void Stop(std::unique_ptr<TChild> &child) {
+  if (child && child->Running()) {
+    kill(child->Pid(), SIGTERM);
+    if (child->WaitExit(5.0) == -1) {
+      kill(child->Pid(), SIGKILL);
+      child->WaitExit(5.0);
+    }
+  }
+  child.reset();
+}
+
+// A method call on mutter's bus: the reply, or null with the error in *error.
+GVariant *Call(GDBusConnection *c, const char *dest, const std::string &path, const char *iface,
+               const char *method, GVariant *args, std::string *error = nullptr) {
+  GError *e = nullptr;
+  GVariant *reply = g_dbus_connection_call_sync(c, dest, path.c_str(), iface, method, args, nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &e);
+  if (!reply) {
+    if (error)
+      *error = std::string(iface) + "." + method + ": " + (e ? e->message : "no answer");
+    g_clear_error(&e);
+  }
+  return reply;
+}
+
+constexpr const char *kDisplayConfig = "org.gnome.Mutter.DisplayConfig";
+constexpr const char *kDisplayConfigPath = "/org/gnome/Mutter/DisplayConfig";
+constexpr const char *kRemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
+constexpr const char *kScreenCast = "org.gnome.Mutter.ScreenCast";
+
+// The monitor's connector, its current mode, the configuration's serial and the scale of its
+// logical monitor, from DisplayConfig.GetCurrentState; false while mutter does not answer.
+struct TMonitorState {
+  unsigned serial = 0;
+  std::string connector, mode;
+  double scale = 0;
+};
+bool ReadMonitorState(GDBusConnection *c, TMonitorState &state) {
+  GVariant *reply =
+      Call(c, kDisplayConfig, kDisplayConfigPath, kDisplayConfig, "GetCurrentState", nullptr);
+  if (!reply)
+    return false;
+  GVariant *monitors = g_variant_get_child_value(reply, 1);
+  GVariant *logical = g_variant_get_child_value(reply, 2);
+  bool found = false;
+  g_variant_get_child(reply, 0, "u", &state.serial);
+  if (g_variant_n_children(monitors) > 0 && g_variant_n_children(logical) > 0) {
+    GVariant *monitor = g_variant_get_child_value(monitors, 0);
+    const gchar *connector = nullptr;
+    g_variant_get_child(monitor, 0, "(&ssss)", &connector, nullptr, nullptr, nullptr);
+    state.connector = connector;
+    GVariant *modes = g_variant_get_child_value(monitor, 1);
+    for (gsize i = 0; i < g_variant_n_children(modes); ++i) {
+      GVariant *mode = g_variant_get_child_value(modes, i);
+      GVariant *props = g_variant_get_child_value(mode, 6);
+      gboolean current = FALSE;
+      if (g_variant_lookup(props, "is-current", "b", &current) && current) {
+        const gchar *id = nullptr;
+        g_variant_get_child(mode, 0, "&s", &id);
+        state.mode = id;
+      }
+      g_variant_unref(props);
+      g_variant_unref(mode);
+    }
+    g_variant_unref(modes);
+    g_variant_unref(monitor);
+    GVariant *first = g_variant_get_child_value(logical, 0);
+    g_variant_get_child(first, 2, "d", &state.scale);
+    g_variant_unref(first);
+    found = !state.mode.empty();
+  }
+  g_variant_unref(logical);
+  g_variant_unref(monitors);
+  g_variant_unref(reply);
+  return found;
+}
+
+void OnStreamAdded(GDBusConnection *, const gchar *, const gchar *, const gchar *, const gchar *,
+                   GVariant *parameters, gpointer node) {
+  g_variant_get(parameters, "(u)", static_cast<guint32 *>(node));
+}
+
+} // namespace
+
+TMutter::TMutter(int scale) : scale_(scale) {
+  failure_ = Start(scale);
+  if (failure_.empty())
+    failure_ = StartRemoteDesktop();
+}
+
+std::string TMutter::Start(int scale) {
+  const std::string mutter = FindProgram("mutter");
+  const std::string daemon = FindProgram("dbus-daemon");
+  const std::string pipewire = FindProgram("pipewire");
+  const std::string wireplumber = FindProgram("wireplumber");
+  gst_ = FindProgram("gst-launch-1.0");
+  if (mutter.empty() || daemon.empty() || pipewire.empty() || wireplumber.empty() || gst_.empty())
+    return "mutter, dbus-daemon, pipewire, wireplumber and gst-launch-1.0 are needed: apt-get "
+           "install mutter dbus-daemon pipewire wireplumber gstreamer1.0-pipewire "
+           "gstreamer1.0-tools (tools/install-deps.sh --tests installs them where the game is "
+           "built with FLTK 1.4)";
+  const std::string dir = runtime_.Path();
+  chmod(dir.c_str(), 0700);
+  const std::string bus = "unix:path=" + dir + "/bus";
+  const std::string config = dir + "/config", state = dir + "/state", cache = dir + "/cache";
+  // Settings in memory and the user's folders in the runtime folder: nothing of the test's
+  // desktop is kept, and nothing of the person's own is read.
+  env_ = std::make_unique<TScopedEnv>(TScopedEnv::TVars{
+      {"XDG_RUNTIME_DIR", dir.c_str()},
+      {"XDG_CONFIG_HOME", config.c_str()},
+      {"XDG_STATE_HOME", state.c_str()},
+      {"XDG_CACHE_HOME", cache.c_str()},
+      {"DBUS_SESSION_BUS_ADDRESS", bus.c_str()},
+      {"GSETTINGS_BACKEND", "memory"},
+      {"WAYLAND_DISPLAY", nullptr},
+      {"DISPLAY", nullptr},
+      {"SWAYSOCK", nullptr},
+      {"PIPEWIRE_REMOTE", nullptr},
+  });
+  bus_ = StartLogged({daemon, "--session", "--nofork", "--address=" + bus}, dir, dir + "/bus.log");
+  for (int i = 0; i < 100 && !fs::exists(dir + "/bus"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  GError *e = nullptr;
+  connection_ = g_dbus_connection_new_for_address_sync(
+      bus.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &e);
+  if (!connection_) {
+    const std::string why = e ? e->message : "";
+    g_clear_error(&e);
+    return "the session bus did not start: " + why + "\n" + Logs();
+  }
+  pipewire_ = StartLogged({pipewire}, dir, dir + "/pipewire.log");
+  wireplumber_ = StartLogged({wireplumber}, dir, dir + "/wireplumber.log");
+  const std::string size =
+      std::to_string(kOutputW * scale) + "x" + std::to_string(kOutputH * scale);
+  mutter_ = StartLogged({mutter, "--headless", "--wayland", "--no-x11", "--virtual-monitor", size,
+                         "--wayland-display", "wayland-mutter"},
+                        dir, dir + "/mutter.log");
+  TMonitorState monitor;
+  bool up = false;
+  for (int i = 0; i < 300 && mutter_->Running() && !up; ++i) {
+    up = fs::exists(dir + "/wayland-mutter") && ReadMonitorState(connection_, monitor);
+    if (!up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!up)
+    return "mutter did not come up with its virtual monitor\n" + Logs();
+  setenv("WAYLAND_DISPLAY", "wayland-mutter", 1);
+  connector_ = monitor.connector;
+  return monitor.scale == scale ? "" : SetScale(scale);
+}
+
+// The monitor's scale through DisplayConfig, as GNOME's settings set it, for as long as mutter
+// lives (method 1: temporary).
+std::string TMutter::SetScale(int scale) {
+  TMonitorState monitor;
+  ReadMonitorState(connection_, monitor);
+  std::string error;
+  GVariant *reply =
+      Call(connection_, kDisplayConfig, kDisplayConfigPath, kDisplayConfig, "ApplyMonitorsConfig",
+           g_variant_new_parsed("(%u, uint32 1, [(0, 0, %d, uint32 0, true, [(%s, %s, @a{sv} "
+                                "{})])], @a{sv} {})",
+                                monitor.serial, static_cast<double>(scale),
+                                monitor.connector.c_str(), monitor.mode.c_str()),
+           &error);
+  if (!reply)
+    return "mutter did not take scale " + std::to_string(scale) + ": " + error + "\n" + Logs();
+  g_variant_unref(reply);
+  for (int i = 0; i < 100; ++i) {
+    if (ReadMonitorState(connection_, monitor) && monitor.scale == scale)
+      return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "mutter's monitor stayed at scale " + std::to_string(monitor.scale) + "\n" + Logs();
+}
+
+// A remote desktop session with a screen cast of the monitor: its stream carries the pointer's
+// coordinates, and its PipeWire node the pictures.
+std::string TMutter::StartRemoteDesktop() {
+  std::string error;
+  GVariant *reply = Call(connection_, kRemoteDesktop, "/org/gnome/Mutter/RemoteDesktop",
+                         kRemoteDesktop, "CreateSession", nullptr, &error);
+  if (!reply)
+    return error + "\n" + Logs();
+  const gchar *path = nullptr;
+  g_variant_get(reply, "(&o)", &path);
+  session_ = path;
+  g_variant_unref(reply);
+
+  reply =
+      Call(connection_, kRemoteDesktop, session_, "org.freedesktop.DBus.Properties", "Get",
+           g_variant_new("(ss)", "org.gnome.Mutter.RemoteDesktop.Session", "SessionId"), &error);
+  if (!reply)
+    return error + "\n" + Logs();
+  GVariant *id = nullptr;
+  g_variant_get(reply, "(v)", &id);
+  GVariantBuilder props;
+  g_variant_builder_init(&props, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&props, "{sv}", "remote-desktop-session-id", id);
+  g_variant_unref(reply);
+  reply = Call(connection_, kScreenCast, "/org/gnome/Mutter/ScreenCast", kScreenCast,
+               "CreateSession", g_variant_new("(a{sv})", &props), &error);
+  if (!reply)
+    return error + "\n" + Logs();
+  const gchar *castPath = nullptr;
+  g_variant_get(reply, "(&o)", &castPath);
+  const std::string cast = castPath;
+  g_variant_unref(reply);
+
+  // The cursor left out of the pictures: they show the game's pixels only.
+  reply =
+      Call(connection_, kScreenCast, cast, "org.gnome.Mutter.ScreenCast.Session", "RecordMonitor",
+           g_variant_new_parsed("(%s, {'cursor-mode': <uint32 0>})", connector_.c_str()), &error);
+  if (!reply)
+    return error + "\n" + Logs();
+  const gchar *streamPath = nullptr;
+  g_variant_get(reply, "(&o)", &streamPath);
+  stream_ = streamPath;
+  g_variant_unref(reply);
+
+  const guint subscription = g_dbus_connection_signal_subscribe(
+      connection_, nullptr, "org.gnome.Mutter.ScreenCast.Stream", "PipeWireStreamAdded",
+      stream_.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnStreamAdded, &node_, nullptr);
+  reply = Call(connection_, kRemoteDesktop, session_, "org.gnome.Mutter.RemoteDesktop.Session",
+               "Start", nullptr, &error);
+  if (reply)
+    g_variant_unref(reply);
+  for (int i = 0; reply && i < 200 && node_ == 0; ++i) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (node_ == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  g_dbus_connection_signal_unsubscribe(connection_, subscription);
+  if (!reply)
+    return error + "\n" + Logs();
+  if (node_ == 0)
+    return "mutter's screen cast gave no PipeWire stream\n" + Logs();
+  MoveTo(kOutputW * scale_ - 1, kOutputH * scale_ - 1);
+  return "";
+}
+
+TMutter::~TMutter() {
+  if (connection_) {
+    if (!session_.empty())
+      if (GVariant *reply = Call(connection_, kRemoteDesktop, session_,
+                                 "org.gnome.Mutter.RemoteDesktop.Session", "Stop", nullptr))
+        g_variant_unref(reply);
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+  Stop(mutter_);
+  Stop(wireplumber_);
+  Stop(pipewire_);
+  Stop(bus_);
+}
+
+std::string TMutter::Logs() const {
+  std::string all;
+  for (const char *name : {"mutter", "pipewire", "wireplumber", "bus"}) {
+    const std::string text = ReadText(runtime_.Path() + "/" + name + ".log");
+    if (!text.empty())
+      all += std::string("-- ") + name + ":\n" + text;
+  }
+  return all;
+}
+
+TImage TMutter::Grab() const {
+  TImage img;
+  if (node_ == 0)
+    return img;
+  // One frame in 8-bit RGB. Every row of 3 x kOutputW x scale bytes is a multiple of 4 long, so
+  // GStreamer pads none.
+  const TRun gst = Run({gst_, "-q", "pipewiresrc", "path=" + std::to_string(node_), "num-buffers=1",
+                        "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink", "fd=1"});
+  TMonitorState monitor;
+  if (!gst.Ok() || !ReadMonitorState(connection_, monitor))
+    return img;
+  const int scale = static_cast<int>(monitor.scale);
+  if (gst.out.size() != static_cast<size_t>(kOutputW) * scale * kOutputH * scale * 3)
+    return img;
+  img.w = kOutputW * scale;
+  img.h = kOutputH * scale;
+  img.px.assign(gst.out.begin(), gst.out.end());
+  return img;
+}
+
+void TMutter::MoveTo(int x, int y) {
+  // Mutter passes a motion on through its input thread and picks the surface under the pointer
+  // after that; entering the game's window it first names libdecor's frame surface, which spans
+  // the whole window, and only then the game's. Arriving one pixel short and then at the point,
+  // with a pause after each, a press goes where the pointer is, as a player's would.
+  for (const int dx : {-1, 0}) {
+    if (GVariant *reply =
+            Call(connection_, kRemoteDesktop, session_, "org.gnome.Mutter.RemoteDesktop.Session",
+                 "NotifyPointerMotionAbsolute",
+                 g_variant_new("(sdd)", stream_.c_str(), static_cast<double>(x + dx) + 0.5,
+                               static_cast<double>(y) + 0.5)))
+      g_variant_unref(reply);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+}
+
+void TMutter::Click() {
+  for (const gboolean pressed : {gboolean{TRUE}, gboolean{FALSE}}) {
+    if (GVariant *reply = Call(connection_, kRemoteDesktop, session_,
+                               "org.gnome.Mutter.RemoteDesktop.Session", "NotifyPointerButton",
+                               g_variant_new("(ib)", static_cast<gint32>(kLeftButton), pressed)))
+      g_variant_unref(reply);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
 }

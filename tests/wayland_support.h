@@ -1,5 +1,5 @@
-// Test support for the game as a Wayland client: a headless sway of the test's own, its window
-// tree, screen grabs and a pointer that clicks.
+// Test support for the game as a Wayland client: a headless sway or mutter of the test's own, its
+// window tree or screen cast, screen grabs and a pointer that clicks.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 
 struct wl_display;
 struct wl_proxy;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace qtest {
 
@@ -102,6 +103,49 @@ private:
   wl_display *display_ = nullptr;
   wl_proxy *manager_ = nullptr;
   wl_proxy *pointer_ = nullptr;
+};
+
+// GNOME's compositor, mutter, on its headless back end with one virtual monitor of kOutputW x
+// kOutputH logical pixels at a whole scale, as a GNOME session has it: a session bus, PipeWire and
+// WirePlumber of its own, in a runtime folder of its own. Mutter draws no title bars: the game's
+// comes from libdecor. While it lives the environment points the process's children at it
+// (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR) and DISPLAY is unset.
+//
+// The screen is read through mutter's screen cast (one frame of the monitor's PipeWire stream,
+// through GStreamer, without the cursor) and the pointer moved and pressed through its remote
+// desktop, both in device pixels of the monitor. The remote desktop's pointer joins the seat at
+// its first event: the constructor moves it once, to the monitor's bottom right corner, so that
+// clients started afterwards find a seat with a pointer.
+class TMutter {
+public:
+  static constexpr int kOutputW = 1280, kOutputH = 800;
+  explicit TMutter(int scale);
+  ~TMutter();
+  TMutter(const TMutter &) = delete;
+  TMutter &operator=(const TMutter &) = delete;
+
+  // Empty once the compositor answers with its monitor at the scale; otherwise why not, with the
+  // logs.
+  const std::string &Failure() const { return failure_; }
+  // The whole monitor, in device pixels; empty on failure.
+  TImage Grab() const;
+  // To a point in device pixels of the monitor.
+  void MoveTo(int x, int y);
+  // A press and release of the left button where the pointer is.
+  void Click();
+
+private:
+  std::string Start(int scale);
+  std::string SetScale(int scale);
+  std::string StartRemoteDesktop();
+  std::string Logs() const;
+  TTempDir runtime_;
+  std::unique_ptr<TScopedEnv> env_;
+  std::unique_ptr<TChild> bus_, pipewire_, wireplumber_, mutter_;
+  GDBusConnection *connection_ = nullptr;
+  std::string gst_, connector_, session_, stream_, failure_;
+  unsigned node_ = 0;
+  int scale_ = 1;
 };
 
 } // namespace qtest

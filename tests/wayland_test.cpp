@@ -1,12 +1,17 @@
-// The game as a native Wayland client, under a headless sway at output scale 1 and 2: its window
-// as the compositor sees it, the first room drawn at the screen's density, a click, a close.
+// The game as a native Wayland client, under a headless sway and a headless mutter at output scale
+// 1 and 2: its window as the compositor sees it, the first room drawn at the screen's density, a
+// click, a close (under mutter, with the title bar libdecor draws).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,6 +27,7 @@ using namespace layout;
 using qtest::TChild;
 using qtest::TImage;
 using qtest::TJson;
+using qtest::TMutter;
 using qtest::TRect;
 using qtest::TSway;
 
@@ -73,14 +79,17 @@ int Difference(const TImage &got, const picture::TRgb &want) {
   return worst;
 }
 
-// Grabs the window where sway has it now until the panel shows the plate, for five seconds at
-// most; the last difference, and the last grab in screen.
-int WaitForPlate(const TSway &sway, const TRect &panel, const picture::TRgb &plate,
+// The window's content in device pixels, as the compositor shows it now; empty on failure.
+using TGrab = std::function<TImage()>;
+
+// Grabs the window until the panel shows the plate, for five seconds at most; the last difference,
+// and the last grab in screen.
+int WaitForPlate(const TGrab &grab, const TRect &panel, const picture::TRgb &plate,
                  TImage &screen) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int worst = 256;
   for (;;) {
-    screen = sway.Grab(ContentRect(sway.Window("qorvane")));
+    screen = grab();
     worst = Difference(screen.Crop(panel), plate);
     if (worst <= kTolerance || std::chrono::steady_clock::now() > until)
       return worst;
@@ -91,12 +100,12 @@ int WaitForPlate(const TSway &sway, const TRect &panel, const picture::TRgb &pla
 // The panel comes to show the plate decoded and fitted at its size in device pixels. Above scale
 // 1 the same plate fitted at 1x and enlarged must look clearly different, or the check could not
 // tell a sharp panel from a blurred one.
-void ExpectPanelShows(const TSway &sway, int scale, const std::string &plate, TImage &screen) {
+void ExpectPanelShows(const TGrab &grab, int scale, const std::string &plate, TImage &screen) {
   const int devW = kPanelW * scale, devH = kPanelH * scale;
   const TRect panel{kPanelX * scale, kPanelY * scale, devW, devH};
   const picture::TRgb sharp = Plate(plate, devW, devH);
   ASSERT_EQ(sharp.w, devW) << "cannot read " << plate;
-  const int worst = WaitForPlate(sway, panel, sharp, screen);
+  const int worst = WaitForPlate(grab, panel, sharp, screen);
   if (scale == 1) {
     EXPECT_LE(worst, kTolerance) << "the panel does not show " << plate;
     return;
@@ -149,6 +158,17 @@ TPaneLook LookAtPane(const TImage &pane) {
   return look;
 }
 
+// The story pane shows dark text on a light ground, drawn at the screen's density.
+void ExpectStoryText(const TImage &screen, int scale) {
+  const TPaneLook pane =
+      LookAtPane(screen.Crop({kStoryX * scale, kStoryY * scale, kStoryW * scale, kStoryH * scale}));
+  EXPECT_GT(pane.dark, 0.03) << "the story pane shows no text";
+  EXPECT_GT(pane.light, 0.5) << "the story pane's background is not light";
+  if (scale > 1) {
+    EXPECT_GT(pane.blockDetail, 9.0) << "the text is not drawn at the screen's density";
+  }
+}
+
 class WaylandTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
@@ -168,23 +188,18 @@ TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
   EXPECT_EQ(ContentRect(w).h, kWindowH);
 
   // The first room: its plate and the story's text.
+  const TGrab grab = [&] { return sway.Grab(ContentRect(sway.Window("qorvane"))); };
   TImage screen;
-  ExpectPanelShows(sway, scale, "brownBox.jpg", screen);
+  ExpectPanelShows(grab, scale, "brownBox.jpg", screen);
   ASSERT_EQ(screen.w, kWindowW * scale) << "grim grabs device pixels";
   ASSERT_EQ(screen.h, kWindowH * scale);
-  const TPaneLook pane =
-      LookAtPane(screen.Crop({kStoryX * scale, kStoryY * scale, kStoryW * scale, kStoryH * scale}));
-  EXPECT_GT(pane.dark, 0.03) << "the story pane shows no text";
-  EXPECT_GT(pane.light, 0.5) << "the story pane's background is not light";
-  if (scale > 1) {
-    EXPECT_GT(pane.blockDetail, 9.0) << "the text is not drawn at the screen's density";
-  }
+  ExpectStoryText(screen, scale);
 
   // The only choice, "Continue the adventure...", leads to room 17 and its plate.
   const TRect at = ContentRect(sway.Window("qorvane"));
   pointer.MoveTo(at.x + kChoiceX + kChoiceW / 2, at.y + kChoiceTop + kBtnH / 2);
   pointer.Click();
-  ExpectPanelShows(sway, scale, "paperNote.jpg", screen);
+  ExpectPanelShows(grab, scale, "paperNote.jpg", screen);
 
   // A fixed size: asked for another, the window keeps its own. Sway does not hold a window to
   // its limits; it gives the request its frame once the game has answered it.
@@ -206,6 +221,142 @@ TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int> &p) {
+                           return "Scale" + std::to_string(p.param);
+                         });
+
+// ---- Under GNOME's compositor
+
+// FLTK's grey, the colour of the game's window along its edges. Mutter without a shell draws a
+// blue desktop, and the title bar and the shadow libdecor draws are dark.
+bool IsFrameGrey(const unsigned char *p) {
+  return p[0] == 192 && p[1] == 192 && p[2] == 192;
+}
+
+// The game's content on the monitor, in device pixels, found by its grey edges: the first and last
+// grey pixels of the screen's middle row are its left and right columns, and the last grey pixel
+// of the right one its bottom row. Its height is the game's; its width as found, so that
+// a window of another width shows as one.
+TRect FindContent(const TImage &screen, int scale) {
+  TRect r;
+  if (screen.px.empty())
+    return r;
+  const int mid = screen.h / 2;
+  int left = -1, right = -1, bottom = -1;
+  for (int x = 0; x < screen.w; ++x)
+    if (IsFrameGrey(screen.At(x, mid))) {
+      if (left < 0)
+        left = x;
+      right = x;
+    }
+  if (left < 0)
+    return r;
+  for (int y = screen.h - 1; y >= 0 && bottom < 0; --y)
+    if (IsFrameGrey(screen.At(right, y)))
+      bottom = y;
+  r = {left, bottom + 1 - kWindowH * scale, right + 1 - left, kWindowH * scale};
+  return r.y >= 0 ? r : TRect();
+}
+
+// The game's content once two grabs in a row agree on where it is, or an empty one.
+TRect WaitForContent(const TMutter &mutter, int scale, TChild &game) {
+  TRect last;
+  for (int i = 0; i < 50 && game.Running(); ++i) {
+    const TRect now = FindContent(mutter.Grab(), scale);
+    if (now.w > 0 && now == last)
+      return now;
+    last = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return TRect();
+}
+
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the game wrote to stderr: the lines libwayland's protocol log (WAYLAND_DEBUG) writes,
+// each starting with its time stamp in brackets, and the others.
+struct TStderr {
+  std::vector<std::string> protocol, other;
+};
+TStderr SplitStderr(const std::string &text) {
+  TStderr out;
+  std::stringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    (line.rfind("[", 0) == 0 ? out.protocol : out.other).push_back(line);
+  return out;
+}
+
+bool Requested(const TStderr &log, const std::string &request) {
+  return std::any_of(log.protocol.begin(), log.protocol.end(), [&](const std::string &line) {
+    return line.find(" -> xdg_toplevel#") != std::string::npos &&
+           line.find(request) != std::string::npos;
+  });
+}
+
+class MutterTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MutterTest, TheGameIsANativeClientThatDrawsClicksAndClosesFromLibdecorsTitleBar) {
+  const int scale = GetParam();
+  TMutter mutter(scale);
+  ASSERT_EQ(mutter.Failure(), "");
+
+  // The game's requests to the compositor logged by libwayland, on stderr with anything else the
+  // game or its libraries write there.
+  qtest::TTempDir dir;
+  const std::string log = dir.Path() + "/game.log";
+  std::unique_ptr<TChild> game;
+  {
+    const qtest::TScopedEnv debug({{"WAYLAND_DEBUG", "client"}});
+    game = std::make_unique<TChild>(
+        std::vector<std::string>{QORVANE_BINARY}, QORVANE_SOURCE_DIR,
+        [&](posix_spawn_file_actions_t *fa) {
+          posix_spawn_file_actions_addopen(fa, STDERR_FILENO, log.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          posix_spawn_file_actions_adddup2(fa, STDERR_FILENO, STDOUT_FILENO);
+        });
+  }
+  ASSERT_TRUE(game->Started());
+  const TRect content = WaitForContent(mutter, scale, *game);
+  ASSERT_GT(content.w, 0) << "no window of the game's grey appeared";
+  EXPECT_EQ(content.w, kWindowW * scale);
+
+  // The first room: its plate and the story's text.
+  const TGrab grab = [&] { return mutter.Grab().Crop(content); };
+  TImage screen;
+  ExpectPanelShows(grab, scale, "brownBox.jpg", screen);
+  ASSERT_EQ(screen.h, kWindowH * scale);
+  ExpectStoryText(screen, scale);
+
+  // The only choice, "Continue the adventure...", leads to room 17 and its plate.
+  mutter.MoveTo(content.x + (kChoiceX + kChoiceW / 2) * scale,
+                content.y + (kChoiceTop + kBtnH / 2) * scale);
+  mutter.Click();
+  ExpectPanelShows(grab, scale, "paperNote.jpg", screen);
+
+  // libdecor's close button: the title bar's last, 24 pixels square, right above the content.
+  mutter.MoveTo(content.x + content.w - 12 * scale, content.y - 12 * scale);
+  mutter.Click();
+  const int status = game->WaitExit(10.0);
+  ASSERT_NE(status, -1) << "the title bar's close button must end the game";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  const TStderr err = SplitStderr(ReadText(log));
+  EXPECT_TRUE(Requested(err, ".set_app_id(\"qorvane\")"))
+      << "the game is no native Wayland client with its app id";
+  EXPECT_TRUE(Requested(err, ".set_title(\"" + std::string(kAppTitle) + "\")"))
+      << "the game's window has not its title";
+  std::string other;
+  for (const std::string &line : err.other)
+    other += line + "\n";
+  EXPECT_EQ(other, "") << "nothing but the protocol log is printed (libdecor finds its plugin)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MutterTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int> &p) {
                            return "Scale" + std::to_string(p.param);
                          });

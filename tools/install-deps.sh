@@ -57,12 +57,14 @@ for option in "$@"; do
 done
 
 # With FLTK 1.4 the game is a Wayland client: libdecor's cairo plugin draws its title bar where
-# the compositor draws none. The tests add the compositor, and GTK's plugin as GNOME has it, which
-# the game must keep out of its process.
+# the compositor draws none. The tests add the compositors, and GTK's plugin as GNOME has it, which
+# the game must keep out of its process: sway with grim, and GNOME's mutter with the PipeWire its
+# screen cast streams through, GStreamer to take a frame of it, and GLib's headers for its D-Bus.
 wayland_tools() {
   [[ $1 == libfltk1.4-dev ]] || return 0
   echo libdecor-0-plugin-1-cairo
-  [[ $tests -eq 1 ]] && echo sway grim libwayland-dev libdecor-0-plugin-1-gtk
+  [[ $tests -eq 1 ]] && echo sway grim libwayland-dev libdecor-0-plugin-1-gtk \
+    mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools libglib2.0-dev
   return 0
 }
 
