@@ -7,7 +7,7 @@
 
 #include "content/endings.h"
 #include "content/tables.h"
-#include "world/codes.h"
+#include "content/codes.h"
 
 namespace content {
 

@@ -16,7 +16,7 @@
 #include "content/map_words.h"
 #include "content/plates.h"
 #include "content/tables.h"
-#include "world/codes.h"
+#include "content/codes.h"
 
 using content::kChoiceTable;
 using content::kRoomTable;

@@ -9,7 +9,7 @@
 #include "story/story_mgr.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"

@@ -17,7 +17,7 @@
 #include "content/map_words.h"
 #include "content/tables.h"
 #include "tests/probe/process.h"
-#include "world/codes.h"
+#include "content/codes.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "tests/support.h"
 #include "window/layout.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/room.h"
 
 using namespace qtest;

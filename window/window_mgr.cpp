@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "content/book_facts.h"
 #include "content/plates.h"
 #include "content/tables.h"
@@ -38,7 +38,7 @@
 #include "window/layout.h"
 #include "window/toolkit.h"
 #include "window/window_identity.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"

@@ -5,7 +5,7 @@
 #include "content/book_facts.h"
 #include "content/tables.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/entity.h"
 #include "world/trigger.h"
 

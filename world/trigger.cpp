@@ -3,7 +3,7 @@
 
 #include "content/tables.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 

@@ -12,7 +12,7 @@
 #include "content/book_facts.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/room.h"
 
 using namespace qtest;

@@ -29,7 +29,7 @@
 #include "tests/support.h"
 #include "window/layout.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
+#include "content/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"

@@ -9,7 +9,7 @@
 #include "content/endings.h"
 #include "content/map_words.h"
 #include "content/tables.h"
-#include "world/codes.h"
+#include "content/codes.h"
 
 namespace {
 
