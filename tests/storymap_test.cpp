@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "content/codes.h"
 #include "content/endings.h"
 #include "content/map_words.h"
 #include "content/tables.h"
 #include "tests/probe/process.h"
-#include "content/codes.h"
 
 namespace {
 

@@ -26,12 +26,12 @@
 #include <map>
 
 #include "app/app.h"
+#include "content/codes.h"
 #include "story/story_mgr.h"
 #include "tests/probe/x_pixels.h"
 #include "tests/support.h"
 #include "window/layout.h"
 #include "window/window_mgr.h"
-#include "content/codes.h"
 #include "world/room.h"
 
 using namespace qtest;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "window/layout.h" // kAppTitle
+#include "content/title.h"
 #include "world/registry.h"
 
 class Fl_Box;
