@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,20 +12,22 @@
 #include <FL/Fl_PNG_Image.H>
 
 #include "content/tables.h"
+#include "tests/probe/files.h"
 #include "window/image_loader.h"
+#include "window/layout.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The panel is 384x264; plates are drawn at twice that so they stay sharp on a 2x screen.
-constexpr int kPlateW = 2 * 384, kPlateH = 2 * 264;
+// Plates are drawn at twice the panel's size so they stay sharp on a 2x screen.
+constexpr int kPlateW = 2 * layout::kPanelW, kPlateH = 2 * layout::kPanelH;
 // As tools/render-art.sh caps them.
 constexpr std::size_t kMaxPlateBytes = 192 * 1024;
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  const std::string bytes = qtest::ReadFile(p);
+  return {bytes.begin(), bytes.end()};
 }
 
 struct TFrame {

@@ -46,7 +46,7 @@ picture=$(basename "$(build-game/tools/qorvane-facts first-picture)")
 mkdir -p "$tmp/src/tools/lib"
 cp "$deb" "$tmp/src/"
 cp tools/with-xvfb.sh "$tmp/src/tools/"
-cp tools/lib/deb-root-check.sh tools/lib/root-check.sh tools/lib/common.sh "$tmp/src/tools/lib/"
+cp tools/lib/deb-root-check.sh tools/lib/root-check.sh tools/lib/game-facts.sh tools/lib/common.sh "$tmp/src/tools/lib/"
 tools/lib/fresh-root.sh --release "$release" run "$tmp/src" \
   bash tools/lib/deb-root-check.sh "$(basename "$deb")" "$picture"
 echo "check-deb: the package for $release passed every check ($((SECONDS - started)) s)"

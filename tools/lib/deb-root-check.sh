@@ -11,12 +11,11 @@ export DEBIAN_FRONTEND=noninteractive
 check_name=package
 source tools/lib/root-check.sh
 
-title='Qorvane, v1.0'
 data=/usr/share/qorvane
 
 # Ids of the game's mapped windows, one a line.
 game_windows() {
-  xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\":" '$2 " " $3 == t { print $1 }'
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$game_title\":" '$2 " " $3 == t { print $1 }'
 }
 
 # Waits until there are n game windows; prints the newest one's id.
@@ -32,7 +31,7 @@ wait_for_windows() {
     sleep 0.2
   done
   cat "$log" >&2
-  fail "no window '$title' appeared within a minute"
+  fail "no window '$game_title' appeared within a minute"
 }
 
 # Starts a command in a folder of its own; prints its process id.
