@@ -22,7 +22,7 @@ namespace {
 
 // Plates are drawn at twice the panel's size so they stay sharp on a 2x screen.
 constexpr int kPlateW = 2 * layout::kPanelW, kPlateH = 2 * layout::kPanelH;
-// As tools/render-art.sh caps them.
+// As tools/assets/render-art.sh caps them.
 constexpr std::size_t kMaxPlateBytes = 192 * 1024;
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
@@ -106,7 +106,7 @@ TEST(ContentPictures, ArtRenderedPlatesAndRoomsNameTheSamePictures) {
   const fs::path root = QORVANE_SOURCE_DIR;
   EXPECT_EQ(stems(root / "art", ".svg"), named)
       << "a plate's source without a room, or the reverse";
-  EXPECT_EQ(stems(root / "data/media/img", ".jpg"), named) << "render with tools/render-art.sh";
+  EXPECT_EQ(stems(root / "data/media/img", ".jpg"), named) << "render with tools/assets/render-art.sh";
 }
 
 TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
@@ -126,7 +126,7 @@ TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
   }
   EXPECT_EQ(ReadAll(icons / "scalable/apps/qorvane.svg"),
             ReadAll(fs::path(QORVANE_SOURCE_DIR) / "art/qorvane-icon.svg"))
-      << "the scalable icon is its source, copied by tools/render-art.sh";
+      << "the scalable icon is its source, copied by tools/assets/render-art.sh";
 }
 
 // The string tied round the parcel crosses the left face from the lid to the bottom edge in one

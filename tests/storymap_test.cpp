@@ -76,7 +76,7 @@ TEST(StorymapTest, TheCommittedMapIsWhatTheTablesDraw) {
   const std::string committed = qtest::ReadFile(QORVANE_STORYMAP_DOT);
   ASSERT_FALSE(committed.empty()) << QORVANE_STORYMAP_DOT;
   EXPECT_EQ(dot, committed)
-      << "docs/storymap.dot is out of step with the tables: run tools/make-storymap.sh";
+      << "docs/storymap.dot is out of step with the tables: run tools/assets/make-storymap.sh";
 
   // One node per room and one edge per choice, each edge from the choice's own room and labelled
   // with the start of the choice's own words; a losing room's restart goes to its own mark.
@@ -219,7 +219,7 @@ TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
       if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to)
         continue;
       EXPECT_FALSE(crosses(a, b)) << a.from << "->" << a.to << " crosses " << b.from << "->" << b.to
-                                  << ": run tools/make-storymap.sh and look at the layout";
+                                  << ": run tools/assets/make-storymap.sh and look at the layout";
     }
 }
 

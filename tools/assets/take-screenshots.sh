@@ -10,7 +10,7 @@
 # Works from any directory.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 out="$top/docs/screenshots"
 
 if [[ "${1:-}" != "--in-xvfb" ]]; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a new user does on a brand-new Debian 12 or 13, run inside the fresh root that
-# tools/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
+# tools/release/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
 #
-#   tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
-#   tools/lib/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
+#   tools/release/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
+#   tools/release/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
@@ -39,7 +39,7 @@ if [[ ${1:-} == --window ]]; then
   exit 0
 fi
 
-[[ $# -eq 2 ]] || fail "usage: tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
+[[ $# -eq 2 ]] || fail "usage: tools/release/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
 game_cmd="$1"
 tests_cmd="$2"
 export DEBIAN_FRONTEND=noninteractive
@@ -54,7 +54,7 @@ last=$(tail -n 1 /tmp/game-no-display.log)
 done_step "installed, built, and stopped at the missing display (exit $status)"
 
 step "$game_cmd, under Xvfb"
-with_window_tools tools/with-xvfb.sh bash tools/lib/fresh-machine-steps.sh --window "$game_cmd"
+with_window_tools tools/with-xvfb.sh bash tools/release/fresh-machine-steps.sh --window "$game_cmd"
 done_step "the game's window appeared with the first room's picture"
 
 step "$tests_cmd"

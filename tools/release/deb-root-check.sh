@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package on a brand-new Debian 12 or 13, run inside the fresh root that tools/check-deb.sh
+# The Debian package on a brand-new Debian 12 or 13, run inside the fresh root that tools/release/check-deb.sh
 # makes: installed with apt-get as a user would, started from its menu entry under Xvfb, removed.
 #
-#   tools/lib/deb-root-check.sh PACKAGE.deb FIRST-PICTURE   FIRST-PICTURE: the first room's, e.g. brownBox.jpg
-#   tools/lib/deb-root-check.sh --window FIRST-PICTURE     (under an X server: the window checks)
+#   tools/release/deb-root-check.sh PACKAGE.deb FIRST-PICTURE   FIRST-PICTURE: the first room's, e.g. brownBox.jpg
+#   tools/release/deb-root-check.sh --window FIRST-PICTURE     (under an X server: the window checks)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 export DEBIAN_FRONTEND=noninteractive
@@ -88,7 +88,7 @@ if [[ ${1:-} == --window ]]; then
   exit 0
 fi
 
-[[ $# -eq 2 && -f $1 ]] || fail "usage: tools/lib/deb-root-check.sh PACKAGE.deb FIRST-PICTURE"
+[[ $# -eq 2 && -f $1 ]] || fail "usage: tools/release/deb-root-check.sh PACKAGE.deb FIRST-PICTURE"
 deb_dir=$(cd "$(dirname "$1")" && pwd)
 deb_name=$(basename "$1")
 picture="$2"
@@ -116,7 +116,7 @@ mv "$data.away" "$data"
 done_step "one line, status 1: $said"
 
 step "the menu entry under Xvfb"
-with_window_tools tools/with-xvfb.sh bash tools/lib/deb-root-check.sh --window "$picture"
+with_window_tools tools/with-xvfb.sh bash tools/release/deb-root-check.sh --window "$picture"
 done_step "started from the menu entry with its class, icons and first picture"
 
 step "apt-get remove --purge qorvane"

@@ -7,10 +7,10 @@
 # no marker matches is quoted from its start and flagged, which means the markers need a look.
 #
 # Needs perl and ImageMagick (convert, montage) with the DejaVu fonts. Works from any directory.
-# Usage: tools/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
+# Usage: tools/assets/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 root=$top # the Perl below reads it too
 out="${1:-$root/docs/plates-contact-sheet.png}"
 
