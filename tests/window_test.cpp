@@ -171,7 +171,7 @@ std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progress
     WriteScans(path, 10);
   else
     WriteJpeg(path, 16, 16, Card);
-  const std::string bytes = qtest::ReadFile(path);
+  std::string bytes = qtest::ReadFile(path);
   const unsigned char frame = progressive ? 0xC2 : 0xC0;
   for (size_t i = 0; i + 8 < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) == 0xFF &&
