@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "content/book_facts.h"
 #include "content/book_texts.h"
 #include "story/story_mgr.h"

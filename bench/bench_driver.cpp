@@ -260,10 +260,6 @@ TCpu ReadCpu(pid_t pid) {
   return c;
 }
 
-long long PeakRssKiB(pid_t pid) {
-  return qtest::StatusKiB("VmHWM", pid);
-}
-
 struct TIdle {
   double startupMs = -1;  // fork to the picture seen on the X server (polled)
   long long rssKiB = -1;  // VmHWM just before the program was stopped
@@ -302,7 +298,7 @@ TIdle RunIdle(Display *d, const std::string &program, const TEnv &env, const TGe
   const TCpu a = ReadCpu(c.child->Pid());
   SleepNs(static_cast<long long>(idleSeconds) * 1000000000LL);
   const TCpu b = ReadCpu(c.child->Pid());
-  r.rssKiB = PeakRssKiB(c.child->Pid());
+  r.rssKiB = qtest::StatusKiB("VmHWM", c.child->Pid());
   const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   r.idleTickMs = static_cast<double>(b.ticks - a.ticks) * msPerTick;
   r.idleRunMs = static_cast<double>(b.runNs - a.runNs) / 1e6;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/probe/files.h"
 #include "tests/probe/x_pixels.h"
 #include "window/toolkit.h"
 
@@ -74,16 +75,7 @@ inline void Report(const char *key, long long value) {
 
 // Peak resident set size so far, in KiB, as the kernel counts it (VmHWM).
 inline long long PeakRssKiB() {
-  FILE *f = std::fopen("/proc/self/status", "r");
-  long long kib = -1;
-  if (!f)
-    return kib;
-  char line[256];
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmHWM:", 6) == 0)
-      kib = std::atoll(line + 6);
-  std::fclose(f);
-  return kib;
+  return qtest::StatusKiB("VmHWM");
 }
 
 // Starts the peak resident size afresh from the present one (Linux 4.0 and later), so that the

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "content/codes.h"
 #include "content/endings.h"
 #include "content/tables.h"
-#include "world/codes.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "world/codes.h"
+#include "content/codes.h"
 
 namespace content {
 

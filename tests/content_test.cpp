@@ -13,10 +13,10 @@
 
 #include "content/book_facts.h"
 #include "content/book_texts.h"
+#include "content/codes.h"
 #include "content/map_words.h"
 #include "content/plates.h"
 #include "content/tables.h"
-#include "world/codes.h"
 
 using content::kChoiceTable;
 using content::kRoomTable;

@@ -45,7 +45,7 @@ differ_little() {
 case "${1:-}" in
 screenshots)
   build="$2"
-  if ! "$src/tools/take-screenshots.sh" --out "$scratch/now" --build "$build" >"$scratch/take.log" 2>&1; then
+  if ! "$src/tools/assets/take-screenshots.sh" --out "$scratch/now" --build "$build" >"$scratch/take.log" 2>&1; then
     cat "$scratch/take.log"
     fail "take-screenshots.sh could not take the pictures"
   else
@@ -56,22 +56,22 @@ screenshots)
       [[ -f $scratch/now/$png ]] && differ_little "$src/docs/screenshots/$png" "$scratch/now/$png" "docs/screenshots/$png"
     done
   fi
-  [[ $failures -eq 0 ]] || echo "retake them: tools/take-screenshots.sh (then tools/build-readme.sh for the manual's figure)"
+  [[ $failures -eq 0 ]] || echo "retake them: tools/assets/take-screenshots.sh (then tools/assets/build-readme.sh for the manual's figure)"
   ;;
 sheet)
   # Drawing the sheet takes half a minute, so it carries the digest of what it was made of.
   sheet="$src/docs/plates-contact-sheet.png"
   made_of=$(identify -format '%c' "$sheet")
-  now="sources $("$src/tools/make-contact-sheet.sh" --digest)"
+  now="sources $("$src/tools/assets/make-contact-sheet.sh" --digest)"
   if [[ $made_of != "$now" ]]; then
-    fail "docs/plates-contact-sheet.png was made of other plates, passages or rooms (its comment: '${made_of:-none}', now: '$now'): run tools/make-contact-sheet.sh"
+    fail "docs/plates-contact-sheet.png was made of other plates, passages or rooms (its comment: '${made_of:-none}', now: '$now'): run tools/assets/make-contact-sheet.sh"
   else
     echo "ok   docs/plates-contact-sheet.png: $now"
   fi
   ;;
 manual)
   committed="$src/Qorvane_Readme.pdf"
-  if ! "$src/tools/build-readme.sh" "$scratch/now.pdf" >"$scratch/build.log" 2>&1; then
+  if ! "$src/tools/assets/build-readme.sh" "$scratch/now.pdf" >"$scratch/build.log" 2>&1; then
     cat "$scratch/build.log"
     fail "build-readme.sh could not build the manual"
   else
@@ -118,7 +118,7 @@ manual)
       fi
     fi
   fi
-  [[ $failures -eq 0 ]] || echo "rebuild it: tools/build-readme.sh"
+  [[ $failures -eq 0 ]] || echo "rebuild it: tools/assets/build-readme.sh"
   ;;
 *)
   echo "usage: docs_pictures_test.sh screenshots BUILD_DIR | sheet | manual" >&2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The upstream tarball as tools/build-deb.sh makes it (the committed tree without debian/), with
+# The upstream tarball as tools/release/build-deb.sh makes it (the committed tree without debian/), with
 # this checkout's uncommitted changes: it configures, builds the game and installs into a
 # scratch prefix, the copyright file and the change log among the rest.
 set -uo pipefail

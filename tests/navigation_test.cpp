@@ -6,10 +6,10 @@
 
 #include "app/app.h"
 #include "content/book_facts.h"
+#include "content/codes.h"
 #include "story/story_mgr.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"

@@ -80,16 +80,17 @@ std::vector<uint8_t> Fitted(const std::string &path) {
 }
 
 TEST(PictureTest, CoverFittingKeepsThePictureMiddle) {
+  constexpr int kW = layout::kPanelW, kH = layout::kPanelH;
   struct TCase {
     const char *what;
     int w, h;
   } cases[] = {
-      {"exact", 384, 264},
-      {"taller", 384, 300},
-      {"wider", 500, 264},
-      {"smaller", 192, 264},
+      {"exact", kW, kH},
+      {"taller", kW, kH + 36},
+      {"wider", kW + 116, kH},
+      {"smaller", kW / 2, kH},
       {"small both ways", 100, 50},
-      {"much larger", 3072, 2112},
+      {"much larger", 8 * kW, 8 * kH},
       {"large and tall", 1200, 4000},
   };
   TTempDir dir;
@@ -102,16 +103,16 @@ TEST(PictureTest, CoverFittingKeepsThePictureMiddle) {
     const std::vector<uint8_t> px = Fitted(path);
     ASSERT_FALSE(px.empty());
 
-    const double scale = std::max(384.0 / c.w, 264.0 / c.h);
-    const double ox = (c.w * scale - 384) / 2, oy = (c.h * scale - 264) / 2;
+    const double scale = std::max(double(kW) / c.w, double(kH) / c.h);
+    const double ox = (c.w * scale - kW) / 2, oy = (c.h * scale - kH) / 2;
     int worst = 0;
-    for (int py = 0; py < 264; py += 7) {
-      for (int px_ = 0; px_ < 384; px_ += 11) {
+    for (int py = 0; py < kH; py += 7) {
+      for (int px_ = 0; px_ < kW; px_ += 11) {
         // Centre of the panel pixel, in source pixels.
         double sx = (px_ + ox + 0.5) / scale - 0.5, sy = (py + oy + 0.5) / scale - 0.5;
         sx = std::min<double>(std::max(sx, 0.0), c.w - 1);
         sy = std::min<double>(std::max(sy, 0.0), c.h - 1);
-        const uint8_t *p = &px[(static_cast<size_t>(py) * 384 + px_) * 3];
+        const uint8_t *p = &px[(static_cast<size_t>(py) * kW + px_) * 3];
         int dr = std::abs(p[0] - static_cast<int>(std::lround(255.0 * sx / (c.w - 1))));
         int dg = std::abs(p[1] - static_cast<int>(std::lround(255.0 * sy / (c.h - 1))));
         worst = std::max({worst, dr, dg});
@@ -131,7 +132,7 @@ TEST(PictureTest, ShrinkingAveragesInsteadOfAliasing) {
   for (int factor : {3, 4}) {
     SCOPED_TRACE(factor);
     std::string path = dir.Path() + "/checker.jpg";
-    WriteJpeg(path, 384 * factor, 264 * factor, Checker);
+    WriteJpeg(path, layout::kPanelW * factor, layout::kPanelH * factor, Checker);
     const std::vector<uint8_t> px = Fitted(path);
     ASSERT_FALSE(px.empty());
     int outliers = 0;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,20 +12,22 @@
 #include <FL/Fl_PNG_Image.H>
 
 #include "content/tables.h"
+#include "tests/probe/files.h"
 #include "window/image_loader.h"
+#include "window/layout.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The panel is 384x264; plates are drawn at twice that so they stay sharp on a 2x screen.
-constexpr int kPlateW = 2 * 384, kPlateH = 2 * 264;
-// As tools/render-art.sh caps them.
+// Plates are drawn at twice the panel's size so they stay sharp on a 2x screen.
+constexpr int kPlateW = 2 * layout::kPanelW, kPlateH = 2 * layout::kPanelH;
+// As tools/assets/render-art.sh caps them.
 constexpr std::size_t kMaxPlateBytes = 192 * 1024;
 
 std::vector<uint8_t> ReadAll(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  const std::string bytes = qtest::ReadFile(p);
+  return {bytes.begin(), bytes.end()};
 }
 
 struct TFrame {
@@ -106,7 +106,7 @@ TEST(ContentPictures, ArtRenderedPlatesAndRoomsNameTheSamePictures) {
   const fs::path root = QORVANE_SOURCE_DIR;
   EXPECT_EQ(stems(root / "art", ".svg"), named)
       << "a plate's source without a room, or the reverse";
-  EXPECT_EQ(stems(root / "data/media/img", ".jpg"), named) << "render with tools/render-art.sh";
+  EXPECT_EQ(stems(root / "data/media/img", ".jpg"), named) << "render with tools/assets/render-art.sh";
 }
 
 TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
@@ -126,7 +126,7 @@ TEST(ContentPictures, IconIsDrawnAtEveryInstalledSize) {
   }
   EXPECT_EQ(ReadAll(icons / "scalable/apps/qorvane.svg"),
             ReadAll(fs::path(QORVANE_SOURCE_DIR) / "art/qorvane-icon.svg"))
-      << "the scalable icon is its source, copied by tools/render-art.sh";
+      << "the scalable icon is its source, copied by tools/assets/render-art.sh";
 }
 
 // The string tied round the parcel crosses the left face from the lid to the bottom edge in one

@@ -96,7 +96,7 @@ exit 1
   chmod +x "$stand/bin/debootstrap"
   # shellcheck disable=SC2016
   unshare -m bash -c 'mount --bind "$1/apt" /etc/apt &&
-    PATH="$1/bin:$PATH" QORVANE_ROOT_CACHE="$1/cache" "$2/tools/lib/fresh-root.sh" base' \
+    PATH="$1/bin:$PATH" QORVANE_ROOT_CACHE="$1/cache" "$2/tools/release/fresh-root.sh" base' \
     sh "$stand" "$src" >"$scratch/out" 2>&1
   status=$?
   [[ -e $stand/started ]] && echo "debootstrap was started: $(cat "$stand/started")" >>"$scratch/out"

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "content/codes.h"
 #include "content/endings.h"
 #include "content/map_words.h"
 #include "content/tables.h"
+#include "tests/probe/files.h"
 #include "tests/probe/process.h"
-#include "world/codes.h"
 
 namespace {
 
@@ -73,12 +73,10 @@ TEST(StorymapTest, TheCommittedMapIsWhatTheTablesDraw) {
   const int status = tool.WaitExit(30.0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tool failed";
 
-  std::ifstream in(QORVANE_STORYMAP_DOT, std::ios::binary);
-  ASSERT_TRUE(in) << QORVANE_STORYMAP_DOT;
-  std::ostringstream committed;
-  committed << in.rdbuf();
-  EXPECT_EQ(dot, committed.str())
-      << "docs/storymap.dot is out of step with the tables: run tools/make-storymap.sh";
+  const std::string committed = qtest::ReadFile(QORVANE_STORYMAP_DOT);
+  ASSERT_FALSE(committed.empty()) << QORVANE_STORYMAP_DOT;
+  EXPECT_EQ(dot, committed)
+      << "docs/storymap.dot is out of step with the tables: run tools/assets/make-storymap.sh";
 
   // One node per room and one edge per choice, each edge from the choice's own room and labelled
   // with the start of the choice's own words; a losing room's restart goes to its own mark.
@@ -168,10 +166,8 @@ TEST(StorymapTest, TheCommittedMapIsWhatTheTablesDraw) {
 // The drawn map: no path crosses another, except where two meet at a section. Each edge's curve
 // is read from the committed SVG and followed in short straight steps.
 TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
-  std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg", std::ios::binary);
-  ASSERT_TRUE(in);
-  std::ostringstream svg;
-  svg << in.rdbuf();
+  const std::string text = qtest::ReadFile(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg");
+  ASSERT_FALSE(text.empty());
   using TPoint = std::array<double, 2>;
   struct TEdge {
     std::string from, to;
@@ -179,7 +175,6 @@ TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
   };
   std::vector<TEdge> edges;
   const std::regex edge(R"re(<title>(\w+)&#45;&gt;(\w+)</title>[\s\S]*?<path[^>]* d="M([^"]+)")re");
-  const std::string text = svg.str();
   for (std::sregex_iterator it(text.begin(), text.end(), edge), end; it != end; ++it) {
     std::vector<double> n;
     std::string d = (*it)[3];
@@ -224,7 +219,7 @@ TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
       if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to)
         continue;
       EXPECT_FALSE(crosses(a, b)) << a.from << "->" << a.to << " crosses " << b.from << "->" << b.to
-                                  << ": run tools/make-storymap.sh and look at the layout";
+                                  << ": run tools/assets/make-storymap.sh and look at the layout";
     }
 }
 
@@ -232,13 +227,9 @@ TEST(StorymapTest, NoTwoPathsCrossOnTheDrawnMap) {
 // drawn as one straight column: every one of its sections centred on the same x, so no edge of the
 // winning route runs out to the margin and back.
 TEST(StorymapTest, TheBestRouteRunsStraightDown) {
-  std::ifstream dotIn(QORVANE_STORYMAP_DOT, std::ios::binary),
-      svgIn(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg", std::ios::binary);
-  ASSERT_TRUE(dotIn && svgIn);
-  std::ostringstream dot, svg;
-  dot << dotIn.rdbuf();
-  svg << svgIn.rdbuf();
-  const std::string d = dot.str(), text = svg.str();
+  const std::string d = qtest::ReadFile(QORVANE_STORYMAP_DOT),
+                    text = qtest::ReadFile(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg");
+  ASSERT_FALSE(d.empty() || text.empty());
   const std::regex best(R"re(^  (s\d+) \[.*group=best)re", std::regex::multiline);
   std::map<std::string, double> centre;
   for (std::sregex_iterator it(d.begin(), d.end(), best), end; it != end; ++it) {

@@ -26,12 +26,12 @@
 #include <map>
 
 #include "app/app.h"
+#include "content/codes.h"
 #include "story/story_mgr.h"
 #include "tests/probe/x_pixels.h"
 #include "tests/support.h"
 #include "window/layout.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
 #include "world/room.h"
 
 using namespace qtest;
@@ -171,8 +171,7 @@ std::string JpegClaimingSize(const std::string &dir, int w, int h, bool progress
     WriteScans(path, 10);
   else
     WriteJpeg(path, 16, 16, Card);
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = qtest::ReadFile(path);
   const unsigned char frame = progressive ? 0xC2 : 0xC0;
   for (size_t i = 0; i + 8 < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) == 0xFF &&

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the game, and with an option for its tests,
-# benchmarks, Debian package (build and checks) or player's manual (tools/build-readme.sh) as well,
+# benchmarks, Debian package (build and checks) or player's manual (tools/assets/build-readme.sh) as well,
 # on Debian 12 or Debian 13.
 #
 #   tools/install-deps.sh [--tests] [--bench] [--package] [--docs]

@@ -11,7 +11,7 @@
 #include <climits>
 #include <string>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "window/a11y_screen.h"
 #include "window/a11y_switch.h"
 

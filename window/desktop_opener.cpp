@@ -1,7 +1,7 @@
 // The desktop handler: address rules, choice of program, and a detached start with no shell.
 #include "window/desktop_opener.h"
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <FL/Fl.H>
 #include <fcntl.h>

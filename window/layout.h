@@ -1,9 +1,6 @@
-// The main window's title and geometry; sizes in layout units (device pixels divided by the
-// factor).
+// The main window's geometry, in layout units (device pixels divided by the factor). Its title
+// is the book's (content/title.h).
 #pragma once
-
-// The title of the game and of its window.
-inline constexpr char kAppTitle[] = "Qorvane, v1.0";
 
 namespace layout {
 

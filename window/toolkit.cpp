@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 #if FL_API_VERSION >= 10400
 #define QORVANE_FLTK_SCALES 1

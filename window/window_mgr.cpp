@@ -26,8 +26,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "content/book_facts.h"
+#include "content/codes.h"
 #include "content/plates.h"
 #include "content/tables.h"
 #include "story/story_mgr.h"
@@ -38,7 +39,6 @@
 #include "window/layout.h"
 #include "window/toolkit.h"
 #include "window/window_identity.h"
-#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 #include "world/trigger.h"

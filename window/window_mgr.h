@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "window/layout.h" // kAppTitle
+#include "content/title.h"
 #include "world/registry.h"
 
 class Fl_Box;
@@ -24,7 +24,7 @@ struct TScreen;
 struct TActionData : TRegistered<TActionData> {
   explicit TActionData(Key k) : TRegistered(k) {}
   uint16_t id = 0;       // never assigned or read
-  uint16_t category = 0; // what a press does: a TDirection or a TButtonCategory (world/codes.h)
+  uint16_t category = 0; // what a press does: a TDirection or a TButtonCategory (content/codes.h)
   int32_t target = 0;    // entity id (examine, ask, take) or item id (use)
   Fl_Button *btnGadgetID = nullptr; // the button in this slot, or null when the slot is free
 };

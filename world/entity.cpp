@@ -3,9 +3,9 @@
 
 #include "app/app.h"
 #include "content/book_facts.h"
+#include "content/codes.h"
 #include "content/tables.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
 #include "world/trigger.h"
 
 t_EntityMgr *EntityMgr = nullptr;

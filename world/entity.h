@@ -23,7 +23,7 @@ struct t_childList : TRegistered<t_childList> {
 struct t_entity : TRegistered<t_entity> {
   explicit t_entity(Key k) : TRegistered(k) {}
   int32_t id = 0;
-  uint8_t category = 0;   // kCharacter (world/codes.h): asked, alerted
+  uint8_t category = 0;   // kCharacter (content/codes.h): asked, alerted
   uint8_t objectType = 0; // carried
   std::string name;       // shown in messages and labels; searched case-sensitively
   std::string mapFn;      // carried

@@ -1,9 +1,9 @@
 // The trigger manager: fires chain triggers on room entry and triggers by number.
 #include "world/trigger.h"
 
+#include "content/codes.h"
 #include "content/tables.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
 #include "world/entity.h"
 #include "world/room.h"
 

@@ -10,7 +10,7 @@ struct TTrigger : TRegistered<TTrigger> {
   explicit TTrigger(Key k) : TRegistered(k) {}
   uint16_t id = 0;
   uint16_t roomNum = 0;  // read only for chain triggers
-  uint16_t category = 0; // a TTriggerCategory (world/codes.h); others do nothing
+  uint16_t category = 0; // a TTriggerCategory (content/codes.h); others do nothing
   int32_t target = 0;
   int32_t targetValue = 0;
   uint8_t isEnabled = 0; // only 1 lets the trigger act

@@ -10,9 +10,9 @@
 
 #include "app/app.h"
 #include "content/book_facts.h"
+#include "content/codes.h"
 #include "tests/support.h"
 #include "window/window_mgr.h"
-#include "world/codes.h"
 #include "world/room.h"
 
 using namespace qtest;

@@ -7,6 +7,7 @@
 
 #include "content/book_facts.h"
 #include "content/tables.h"
+#include "content/title.h"
 #include "window/layout.h"
 
 namespace {

@@ -1,6 +1,8 @@
 # Shared by the checks that run inside a fresh root (fresh-machine-steps.sh, deb-root-check.sh):
 # step headings, failing with one line, and whether the game's window shows a picture.
-# Set `check_name` before sourcing.
+# Set `check_name` before sourcing. The game's title and panel come from game-facts.sh.
+
+source "$(dirname "${BASH_SOURCE[0]}")/game-facts.sh"
 
 step_started=$SECONDS
 step() {
@@ -23,17 +25,17 @@ with_window_tools() {
   apt-get purge -y -qq --autoremove "${tools[@]}" >/dev/null
 }
 
-# Fails unless window ID shows PICTURE in its picture panel (404,4, 384x264 at scale 1), as near
+# Fails unless window ID shows PICTURE in its picture panel (at scale 1, game-facts.sh), as near
 # as two JPEG decoders and scalers agree (PSNR of 30 dB or more; the plates are drawn at twice the
 # panel's size and shrunk for it); the picture may take a moment after the window maps.
 # Prints the PSNR.
 panel_shows() {
   local id="$1" picture="$2" dir psnr=""
   dir=$(mktemp -d)
-  jpegtopnm "$picture" 2>/dev/null | pamscale -width 384 -height 264 >"$dir/expected.ppm" 2>/dev/null
+  jpegtopnm "$picture" 2>/dev/null | pamscale -width "$panel_w" -height "$panel_h" >"$dir/expected.ppm" 2>/dev/null
   for _ in $(seq 20); do
     xwd -id "$id" -silent | xwdtopnm 2>/dev/null |
-      pamcut -left 404 -top 4 -width 384 -height 264 >"$dir/shown.ppm" 2>/dev/null || true
+      pamcut -left "$panel_x" -top "$panel_y" -width "$panel_w" -height "$panel_h" >"$dir/shown.ppm" 2>/dev/null || true
     psnr=$(pnmpsnr -machine "$dir/shown.ppm" "$dir/expected.ppm" 2>/dev/null |
       awk '{ print ($1 ~ /inf/ ? 99 : int($1)) }') || true
     [[ -n $psnr && $psnr -ge 30 ]] && break

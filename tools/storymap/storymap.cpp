@@ -6,10 +6,10 @@
 #include <string>
 
 #include "content/book_facts.h"
+#include "content/codes.h"
 #include "content/endings.h"
 #include "content/map_words.h"
 #include "content/tables.h"
-#include "world/codes.h"
 
 namespace {
 

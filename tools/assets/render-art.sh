@@ -5,10 +5,10 @@
 #   art/qorvane-icon.svg  -> data/icons/hicolor/SIZExSIZE/apps/qorvane.png and scalable/apps/qorvane.svg
 #
 # Needs rsvg-convert (librsvg2-bin), pngtopnm (netpbm) and cjpeg (libjpeg-turbo-progs).
-# Usage: tools/render-art.sh [NAME...]   (no names: every plate and the icon)
+# Usage: tools/assets/render-art.sh [NAME...]   (no names: every plate and the icon)
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 art="$top/art"
 img="$top/data/media/img"
 icons="$top/data/icons/hicolor"

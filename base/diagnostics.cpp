@@ -1,5 +1,5 @@
 // One-line diagnostics that reach a reader who keeps up and never stop the game when none does.
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <fcntl.h>
 #include <limits.h>

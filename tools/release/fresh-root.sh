@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command inside a throwaway minimal Debian root (12 or 13), as a new user's brand-new machine.
 #
-#   tools/lib/fresh-root.sh [--release bookworm|trixie] base
+#   tools/release/fresh-root.sh [--release bookworm|trixie] base
 #       make (or check) the cached base root of that release (default bookworm), print its path
-#   tools/lib/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND...
+#   tools/release/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND...
 #       copy the base root, put HOST-DIR in it as /src, and run COMMAND there (cwd /src, clean
 #       environment); what COMMAND leaves in /src/out comes back to HOST-DIR/out
 #
@@ -228,13 +228,13 @@ base)
   echo "$base"
   ;;
 run)
-  [[ $# -ge 3 ]] || die "usage: tools/lib/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND..."
+  [[ $# -ge 3 ]] || die "usage: tools/release/fresh-root.sh [--release bookworm|trixie] run HOST-DIR COMMAND..."
   src="$2"
   shift 2
   make_base
   run_in_copy "$src" "$@"
   ;;
 *)
-  die "usage: tools/lib/fresh-root.sh [--release bookworm|trixie] base | run HOST-DIR COMMAND..."
+  die "usage: tools/release/fresh-root.sh [--release bookworm|trixie] base | run HOST-DIR COMMAND..."
   ;;
 esac

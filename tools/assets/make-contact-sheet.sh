@@ -7,11 +7,11 @@
 # no marker matches is quoted from its start and flagged, which means the markers need a look.
 #
 # Needs perl and ImageMagick (convert, montage) with the DejaVu fonts. Works from any directory.
-# Usage: tools/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
-#        tools/make-contact-sheet.sh --digest        (prints the digest of what the sheet is made of)
+# Usage: tools/assets/make-contact-sheet.sh [OUTPUT.png]   (default docs/plates-contact-sheet.png)
+#        tools/assets/make-contact-sheet.sh --digest        (prints the digest of what the sheet is made of)
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 root=$top # the Perl below reads it too
 out="${1:-$root/docs/plates-contact-sheet.png}"
 
@@ -28,7 +28,7 @@ done
 # of them all goes into the sheet's comment, so a sheet made before one of them changed is told
 # apart from a fresh one without drawing it again (tests/docs_pictures_test.sh).
 sources_digest() {
-  local files=(tools/make-contact-sheet.sh content/room_table.cpp) p
+  local files=(tools/assets/make-contact-sheet.sh content/room_table.cpp) p
   for p in "$root"/content/*.h; do files+=("content/${p##*/}"); done
   for p in "${plates[@]}"; do files+=("data/media/img/$p.jpg"); done
   (cd "$root" && sha256sum "${files[@]}") | sha256sum | cut -d' ' -f1

@@ -5,12 +5,12 @@
 # path. Installs what is missing first, unless QORVANE_NO_INSTALL=1 (a root that must hold only
 # the build dependencies). Works from any directory.
 #
-#   tools/build-deb.sh [OUT-DIR]    (default build-deb/)
+#   tools/release/build-deb.sh [OUT-DIR]    (default build-deb/)
 #
 # JOBS sets the build's parallelism; DEB_BUILD_OPTIONS (nocheck, noopt, nostrip) is honoured.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 out="$(realpath -m "${1:-$top/build-deb}")"
 if [[ ${QORVANE_NO_INSTALL:-0} != 1 ]]; then
   "$top/tools/install-deps.sh" --package >&2 # stdout carries only the package's path

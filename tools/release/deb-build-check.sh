@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian source package in a brand-new root of a release, run inside it by tools/check-deb.sh:
+# The Debian source package in a brand-new root of a release, run inside it by tools/release/check-deb.sh:
 # built from a root that holds only build-essential and its declared build dependencies, built a
 # second time under other conditions to show the binary package comes out byte for byte the same,
 # then lintian (source and binary, pedantic), the AppStream file and menu entry, and autopkgtest
@@ -30,7 +30,7 @@ done_step "$(dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed') pa
 step "first build: dpkg-buildpackage, with the tests that need no display"
 first=/build/qorvane
 mkdir -p "$first"
-(umask 022 && TZ=UTC LC_ALL=C.UTF-8 JOBS=2 QORVANE_NO_INSTALL=1 tools/build-deb.sh "$first") \
+(umask 022 && TZ=UTC LC_ALL=C.UTF-8 JOBS=2 QORVANE_NO_INSTALL=1 tools/release/build-deb.sh "$first") \
   >out/build1.log 2>&1 || { show_failure out/build1.log; fail "the first build failed"; }
 grep -E '^[0-9]+% tests passed' out/build1.log || fail "the build ran no tests"
 done_step "$(cd "$first" && ls ./*.dsc ./*.deb | tr '\n' ' ')"
@@ -47,7 +47,7 @@ rm -rf /home/builder/src/out
 chown -R builder: "$second" /home/builder/src /tmp/another
 unshare --uts sh -c 'hostname reproducible-check && exec runuser -u builder -- env \
   TZ=XYZ-14:30 LC_ALL=C LANG=C DEB_BUILD_OPTIONS=nocheck JOBS=1 QORVANE_NO_INSTALL=1 \
-  sh -c "umask 002 && /home/builder/src/tools/build-deb.sh $1"' sh "$second" \
+  sh -c "umask 002 && /home/builder/src/tools/release/build-deb.sh $1"' sh "$second" \
   >out/build2.log 2>&1 || { show_failure out/build2.log; fail "the second build failed"; }
 a=$(sha256sum "$first"/qorvane_*_*.deb | grep -v dbgsym | cut -d' ' -f1)
 b=$(sha256sum "$second"/qorvane_*_*.deb | grep -v dbgsym | cut -d' ' -f1)

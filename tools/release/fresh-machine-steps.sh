@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a new user does on a brand-new Debian 12 or 13, run inside the fresh root that
-# tools/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
+# tools/release/check-fresh-machine.sh makes: the README's two commands, exactly as the README gives them.
 #
-#   tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
-#   tools/lib/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
+#   tools/release/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND
+#   tools/release/fresh-machine-steps.sh --window GAME-COMMAND     (under an X server: the window check)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
@@ -19,19 +19,19 @@ window_check() {
   game=$! # global: the exit trap ends it
   trap 'kill "$game" 2>/dev/null; rm -rf "$tmp"' EXIT
   for _ in $(seq 600); do
-    id=$(xwininfo -name 'Qorvane, v1.0' 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p') || true
+    id=$(xwininfo -name "$game_title" 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p') || true
     [[ -n $id ]] && break
     kill -0 "$game" 2>/dev/null || { cat "$tmp/game.log"; fail "the game ended before its window appeared"; }
     sleep 0.5
   done
-  [[ -n $id ]] || { cat "$tmp/game.log"; fail "no window 'Qorvane, v1.0' appeared within 5 minutes"; }
+  [[ -n $id ]] || { cat "$tmp/game.log"; fail "no window '$game_title' appeared within 5 minutes"; }
   # The first room's picture, from the book's facts tool, built beside the game the command built.
   cmake --build build-game --target qorvane-facts >"$tmp/facts-build.log" 2>&1 ||
     { cat "$tmp/facts-build.log"; fail "the facts tool did not build in build-game/"; }
   picture=$(build-game/tools/qorvane-facts first-picture) || true
   [[ -f $picture ]] || fail "the facts tool (build-game/tools/qorvane-facts) names no first picture"
   psnr=$(panel_shows "$id" "$picture")
-  echo "window 'Qorvane, v1.0' ($id) shows $picture: PSNR $psnr dB against the file"
+  echo "window '$game_title' ($id) shows $picture: PSNR $psnr dB against the file"
 }
 
 if [[ ${1:-} == --window ]]; then
@@ -39,7 +39,7 @@ if [[ ${1:-} == --window ]]; then
   exit 0
 fi
 
-[[ $# -eq 2 ]] || fail "usage: tools/lib/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
+[[ $# -eq 2 ]] || fail "usage: tools/release/fresh-machine-steps.sh GAME-COMMAND TESTS-COMMAND"
 game_cmd="$1"
 tests_cmd="$2"
 export DEBIAN_FRONTEND=noninteractive
@@ -54,7 +54,7 @@ last=$(tail -n 1 /tmp/game-no-display.log)
 done_step "installed, built, and stopped at the missing display (exit $status)"
 
 step "$game_cmd, under Xvfb"
-with_window_tools tools/with-xvfb.sh bash tools/lib/fresh-machine-steps.sh --window "$game_cmd"
+with_window_tools tools/with-xvfb.sh bash tools/release/fresh-machine-steps.sh --window "$game_cmd"
 done_step "the game's window appeared with the first room's picture"
 
 step "$tests_cmd"

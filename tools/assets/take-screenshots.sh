@@ -9,14 +9,14 @@
 # Needs Xvfb, xdotool and ImageMagick's import and convert; builds the game (build-game/) if needed.
 # Works from any directory.
 #
-#   tools/take-screenshots.sh [--out DIR] [--build DIR]
+#   tools/assets/take-screenshots.sh [--out DIR] [--build DIR]
 #
 # --out writes the three pictures to DIR instead of docs/screenshots/; --build takes the game and
 # qorvane-facts from that build folder, already built, instead of building build-game/ (the
 # screenshot test compares a fresh set with the committed one this way).
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 out="$top/docs/screenshots"
 build=""
 while [[ $# -gt 0 && "$1" != "--in-xvfb" ]]; do
@@ -24,7 +24,7 @@ while [[ $# -gt 0 && "$1" != "--in-xvfb" ]]; do
   --out) out="$(realpath -m "$2")" && shift 2 ;;
   --build) build="$(realpath -m "$2")" && shift 2 ;;
   *)
-    echo "take-screenshots: unknown option '$1' (usage: tools/take-screenshots.sh [--out DIR] [--build DIR])" >&2
+    echo "take-screenshots: unknown option '$1' (usage: tools/assets/take-screenshots.sh [--out DIR] [--build DIR])" >&2
     exit 2
     ;;
   esac

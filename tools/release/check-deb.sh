@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package for a release, end to end, in brand-new minimal roots of that release: what
 # tools/install-deps.sh --package installs satisfies the build dependencies, in a root that starts
-# without build-essential (tools/lib/deb-deps-check.sh); the source package built from a root
+# without build-essential (tools/release/deb-deps-check.sh); the source package built from a root
 # with only its build dependencies, twice, to show the binary package is reproducible; lintian on
-# both, pedantic; the AppStream file and menu entry; autopkgtest (tools/lib/deb-build-check.sh).
+# both, pedantic; the AppStream file and menu entry; autopkgtest (tools/release/deb-build-check.sh).
 # Then, in another new root, apt-get install, the menu entry started under Xvfb, and apt-get
-# remove --purge (tools/lib/deb-root-check.sh). Needs root, for the fresh roots. Works from any
+# remove --purge (tools/release/deb-root-check.sh). Needs root, for the fresh roots. Works from any
 # directory.
 #
-#   tools/check-deb.sh [bookworm|trixie]    (default bookworm: Debian 12; trixie: Debian 13)
+#   tools/release/check-deb.sh [bookworm|trixie]    (default bookworm: Debian 12; trixie: Debian 13)
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 cd "$top"
 started=$SECONDS
 
@@ -22,9 +22,9 @@ echo "==== the package for $release, built from the committed tree (git archive 
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
-# First what tools/build-deb.sh installs, in a root that starts without build-essential.
-tools/lib/fresh-root.sh --release "$release" run "$tmp/build" bash tools/lib/deb-deps-check.sh
-tools/lib/fresh-root.sh --release "$release" run "$tmp/build" bash tools/lib/deb-build-check.sh
+# First what tools/release/build-deb.sh installs, in a root that starts without build-essential.
+tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-deps-check.sh
+tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }
 deb="${debs[0]}"
@@ -43,10 +43,11 @@ mkdir -p build-game
 ) 9>build-game/.lock
 picture=$(basename "$(build-game/tools/qorvane-facts first-picture)")
 
-mkdir -p "$tmp/src/tools/lib"
+mkdir -p "$tmp/src/tools/lib" "$tmp/src/tools/release"
 cp "$deb" "$tmp/src/"
 cp tools/with-xvfb.sh "$tmp/src/tools/"
-cp tools/lib/deb-root-check.sh tools/lib/root-check.sh tools/lib/common.sh "$tmp/src/tools/lib/"
-tools/lib/fresh-root.sh --release "$release" run "$tmp/src" \
-  bash tools/lib/deb-root-check.sh "$(basename "$deb")" "$picture"
+cp tools/release/deb-root-check.sh "$tmp/src/tools/release/"
+cp tools/lib/root-check.sh tools/lib/game-facts.sh tools/lib/common.sh "$tmp/src/tools/lib/"
+tools/release/fresh-root.sh --release "$release" run "$tmp/src" \
+  bash tools/release/deb-root-check.sh "$(basename "$deb")" "$picture"
 echo "check-deb: the package for $release passed every check ($((SECONDS - started)) s)"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package on a brand-new Debian 12 or 13, run inside the fresh root that tools/check-deb.sh
+# The Debian package on a brand-new Debian 12 or 13, run inside the fresh root that tools/release/check-deb.sh
 # makes: installed with apt-get as a user would, started from its menu entry under Xvfb, removed.
 #
-#   tools/lib/deb-root-check.sh PACKAGE.deb FIRST-PICTURE   FIRST-PICTURE: the first room's, e.g. brownBox.jpg
-#   tools/lib/deb-root-check.sh --window FIRST-PICTURE     (under an X server: the window checks)
+#   tools/release/deb-root-check.sh PACKAGE.deb FIRST-PICTURE   FIRST-PICTURE: the first room's, e.g. brownBox.jpg
+#   tools/release/deb-root-check.sh --window FIRST-PICTURE     (under an X server: the window checks)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 export DEBIAN_FRONTEND=noninteractive
@@ -11,12 +11,11 @@ export DEBIAN_FRONTEND=noninteractive
 check_name=package
 source tools/lib/root-check.sh
 
-title='Qorvane, v1.0'
 data=/usr/share/qorvane
 
 # Ids of the game's mapped windows, one a line.
 game_windows() {
-  xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\":" '$2 " " $3 == t { print $1 }'
+  xwininfo -root -tree 2>/dev/null | awk -v t="\"$game_title\":" '$2 " " $3 == t { print $1 }'
 }
 
 # Waits until there are n game windows; prints the newest one's id.
@@ -32,7 +31,7 @@ wait_for_windows() {
     sleep 0.2
   done
   cat "$log" >&2
-  fail "no window '$title' appeared within a minute"
+  fail "no window '$game_title' appeared within a minute"
 }
 
 # Starts a command in a folder of its own; prints its process id.
@@ -89,7 +88,7 @@ if [[ ${1:-} == --window ]]; then
   exit 0
 fi
 
-[[ $# -eq 2 && -f $1 ]] || fail "usage: tools/lib/deb-root-check.sh PACKAGE.deb FIRST-PICTURE"
+[[ $# -eq 2 && -f $1 ]] || fail "usage: tools/release/deb-root-check.sh PACKAGE.deb FIRST-PICTURE"
 deb_dir=$(cd "$(dirname "$1")" && pwd)
 deb_name=$(basename "$1")
 picture="$2"
@@ -117,7 +116,7 @@ mv "$data.away" "$data"
 done_step "one line, status 1: $said"
 
 step "the menu entry under Xvfb"
-with_window_tools tools/with-xvfb.sh bash tools/lib/deb-root-check.sh --window "$picture"
+with_window_tools tools/with-xvfb.sh bash tools/release/deb-root-check.sh --window "$picture"
 done_step "started from the menu entry with its class, icons and first picture"
 
 step "apt-get remove --purge qorvane"

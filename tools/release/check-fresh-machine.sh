@@ -3,12 +3,12 @@
 # minimal Debian 12 (bookworm) or Debian 13 (trixie) holding nothing but `git archive HEAD` of
 # this repository. Needs root.
 #
-#   tools/check-fresh-machine.sh [bookworm|trixie]    (default bookworm)
+#   tools/release/check-fresh-machine.sh [bookworm|trixie]    (default bookworm)
 #
 # The commands are read from the README itself (the first sh block: the game's, then the tests'),
 # so the README and this check cannot drift apart.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 cd "$top"
 
 mapfile -t commands < <(awk '/^```sh$/ { inside = 1; next } inside && /^```/ { exit }
@@ -23,5 +23,5 @@ src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 chmod 755 "$src" # as a clone of the user's own would be
 git archive HEAD | tar -x -C "$src"
-tools/lib/fresh-root.sh --release "${1:-bookworm}" run "$src" \
-  bash tools/lib/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"
+tools/release/fresh-root.sh --release "${1:-bookworm}" run "$src" \
+  bash tools/release/fresh-machine-steps.sh "${commands[0]}" "${commands[1]}"

@@ -3,20 +3,20 @@
 # top of the source tree (the file the game's Instructions button opens).
 # Needs groff (with gropdf), the URW fonts that Debian's ghostscript brings,
 # pdfinfo and img2pdf for the window figure (docs/screenshots/window-parts.png,
-# made by tools/take-screenshots.sh); gs itself, when present, shrinks the
+# made by tools/assets/take-screenshots.sh); gs itself, when present, shrinks the
 # result. tools/install-deps.sh --docs installs them all.
 # Works from any directory.
-#   tools/build-readme.sh [OUTPUT.pdf]   (default Qorvane_Readme.pdf at the top)
+#   tools/assets/build-readme.sh [OUTPUT.pdf]   (default Qorvane_Readme.pdf at the top)
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 src="$top/docs/readme.ms"
 out="$(realpath -m "${1:-$top/Qorvane_Readme.pdf}")"
 
 need_tools "groff poppler-utils img2pdf" groff gropdf tbl pdfinfo img2pdf
 figure_png="$top/docs/screenshots/window-parts.png"
 if [[ ! -f "$figure_png" ]]; then
-  echo "build-readme: $figure_png is missing; tools/take-screenshots.sh makes it" >&2
+  echo "build-readme: $figure_png is missing; tools/assets/take-screenshots.sh makes it" >&2
   exit 1
 fi
 

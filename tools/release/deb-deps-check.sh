@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What tools/build-deb.sh installs is enough to build the package: run inside a brand-new root of
-# a release by tools/check-deb.sh. The root starts without build-essential, as a minimal Debian
+# What tools/release/build-deb.sh installs is enough to build the package: run inside a brand-new root of
+# a release by tools/release/check-deb.sh. The root starts without build-essential, as a minimal Debian
 # does; tools/install-deps.sh --package alone must then satisfy dpkg-checkbuilddeps.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."

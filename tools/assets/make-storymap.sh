@@ -4,7 +4,7 @@
 # Works from any directory.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 
 need_tools graphviz dot
 build_preset game qorvane-storymap
@@ -14,7 +14,7 @@ trap 'rm -rf "$tmp"' EXIT
 "$(preset_dir game)/tools/qorvane-storymap" >"$tmp/storymap.dot"
 dot -Tsvg "$tmp/storymap.dot" >"$tmp/plain.svg"
 # The SVG says what it is right after its XML declaration (which must stay the first line).
-sed '1a <!-- Qorvane story map, drawn by tools/make-storymap.sh from docs/storymap.dot: do not edit. -->' \
+sed '1a <!-- Qorvane story map, drawn by tools/assets/make-storymap.sh from docs/storymap.dot: do not edit. -->' \
   "$tmp/plain.svg" >"$tmp/storymap.svg"
 
 mv "$tmp/storymap.dot" "$top/docs/storymap.dot"
