@@ -242,6 +242,30 @@ public:
   }
 };
 
+// The illustration panel. A picture it no longer shows is let go only when the panel is next
+// drawn, just before the toolkit makes its drawing copy of the new one (1.6 MiB at 2x): the old
+// copy's memory is then taken again at once, before the rest of a move's small allocations can
+// split it, and a game of many moves keeps the heap it started with.
+class TPicturePanel : public Fl_Box {
+public:
+  using Fl_Box::Fl_Box;
+  ~TPicturePanel() override { delete retired_; }
+  TPicturePanel(const TPicturePanel &) = delete;
+  TPicturePanel &operator=(const TPicturePanel &) = delete;
+  void Retire(Fl_RGB_Image *old) {
+    delete retired_; // replaced twice before a draw: the first was never drawn again
+    retired_ = old;
+  }
+  void draw() override {
+    delete retired_;
+    retired_ = nullptr;
+    Fl_Box::draw();
+  }
+
+private:
+  Fl_RGB_Image *retired_ = nullptr;
+};
+
 // True when fontconfig really has this family (it silently substitutes otherwise).
 bool FontFamilyInstalled(const char *family) {
   if (!FcInit())
@@ -336,7 +360,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
     Fl::set_font(FL_HELVETICA, Fl::get_font(font));
   }
 
-  StoryImgPanel = new Fl_Box(kPanelX, kPanelY, kPanelW, kPanelH);
+  StoryImgPanel = new TPicturePanel(kPanelX, kPanelY, kPanelW, kPanelH);
   StoryImgPanel->box(FL_NO_BOX);
   StoryImgPanel->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 
@@ -457,6 +481,8 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   // Memory that runs out while a picture is loaded or fitted fails the load, as a bad file does:
   // for as long as it lasts, a failed allocation throws instead of ending the game.
   std::new_handler endGame = std::set_new_handler(nullptr);
+  // The pixels of the picture before last are decoded over: a move allocates no new buffer.
+  decoded.px = std::move(sparePixels_);
   try {
     if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
       // The plates decode at exactly the panel's size at factors 1 and 2: nothing to fit then,
@@ -475,9 +501,11 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   if (loaded) {
     StoryImgPanel->image(loaded);
     if (panelImg_ != loaded)
-      delete panelImg_;
+      static_cast<TPicturePanel *>(StoryImgPanel)->Retire(panelImg_);
     panelImg_ = loaded;
-    // A moved vector keeps its buffer: the pixels stay where the new image points.
+    // A moved vector keeps its buffer: the pixels stay where the new image points, and the old
+    // ones wait for the next picture (the retired image is never drawn again).
+    sparePixels_ = std::move(panelPixels_);
     panelPixels_ = std::move(decoded.px);
     StoryImgPanel->redraw();
     picturePath_ = path;
@@ -485,6 +513,7 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
     return 0;
   }
   // The panel keeps the picture it was showing.
+  sparePixels_ = std::move(decoded.px);
   // Each line reaches standard output as it is printed: a game ended by a signal loses none.
   diag::Line(STDOUT_FILENO, "Unable to load image.");
   struct stat st;

@@ -92,6 +92,7 @@ private:
   Fl_Text_Buffer *storyBuffer_ = nullptr;
   Fl_RGB_Image *panelImg_ = nullptr; // what the panel shows; survives a failed load
   std::vector<uint8_t> panelPixels_; // panelImg_'s pixels, which it draws from but does not own
+  std::vector<uint8_t> sparePixels_; // the picture before's buffer, for the next one to fill
   int storyHolds_ = 0;
   bool storyHeld_ = false;    // something waits for the release in heldStory_:
   bool heldReplaces_ = false; // the pane's new text, or else text to append to it
