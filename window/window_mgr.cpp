@@ -233,12 +233,20 @@ private:
 };
 
 // The main window tells a screen reader when it moves or changes size.
+// Drawn at another factor than its picture was decoded for (the screen's density or the
+// desktop's scale changed, or the window was moved to another screen), it decodes the picture
+// again for the panel's new size in device pixels before it draws.
 class TGameWindow : public Fl_Double_Window {
 public:
   using Fl_Double_Window::Fl_Double_Window;
   void resize(int x, int y, int w, int h) override {
     Fl_Double_Window::resize(x, y, w, h);
     a11y::Changed();
+  }
+  void draw() override {
+    if (WindowMgr && WindowMgr->mainWindow == this)
+      WindowMgr->FollowPanelScale();
+    Fl_Double_Window::draw();
   }
 };
 
@@ -370,6 +378,9 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
   mainWindow->end();
   ShowGameWindow(mainWindow);
   toolkit::WindowShown();
+  // A screen made smaller or denser while the game runs: the window is fitted again, and a
+  // screen reader told of the new geometry. The picture follows when the window is drawn.
+  toolkit::FollowScreens(kWindowW, kWindowH, [] { a11y::Changed(); });
   Fl::focus(mainWindow);
   a11y::Start([](a11y::TScreen &screen) { WindowMgr->DescribeScreen(screen); },
               [](uint32_t id) { WindowMgr->PressButton(id); });
@@ -379,6 +390,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
 int32_t TWindowMgr::Open_Window_Main_PureText() {
   toolkit::OpenDisplay();
   toolkit::PrepareScale(800, 670);
+  toolkit::FollowScreens(800, 670, nullptr);
   mainWindow = new Fl_Double_Window(0, 0, 800, 670, kAppTitle);
   mainWindow->callback(window_cb);
   const int W = mainWindow->w();
@@ -470,6 +482,27 @@ void TWindowMgr::StoryChanged() {
 }
 
 int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
+  if (LoadPanelPicture(path))
+    return 0;
+  // The panel keeps the picture it was showing.
+  // Each line reaches standard output as it is printed: a game ended by a signal loses none.
+  diag::Line(STDOUT_FILENO, "Unable to load image.");
+  struct stat st;
+  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
+    diag::Line(STDOUT_FILENO, "File doesn't exist ");
+  return 0;
+}
+
+void TWindowMgr::FollowPanelScale() {
+  if (!mainWindow || !StoryImgPanel || picturePath_.empty() ||
+      toolkit::Scale(mainWindow) == pictureScale_)
+    return;
+  // Once per factor: a picture that has gone meanwhile leaves the panel as it is, with no word.
+  pictureScale_ = toolkit::Scale(mainWindow);
+  LoadPanelPicture(picturePath_);
+}
+
+bool TWindowMgr::LoadPanelPicture(const std::string &path) {
   using layout::kPanelH;
   using layout::kPanelW;
   picture::TRgb decoded;
@@ -509,17 +542,12 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
     panelPixels_ = std::move(decoded.px);
     StoryImgPanel->redraw();
     picturePath_ = path;
+    pictureScale_ = scale;
     a11y::Changed();
-    return 0;
+    return true;
   }
-  // The panel keeps the picture it was showing.
   sparePixels_ = std::move(decoded.px);
-  // Each line reaches standard output as it is printed: a game ended by a signal loses none.
-  diag::Line(STDOUT_FILENO, "Unable to load image.");
-  struct stat st;
-  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
-    diag::Line(STDOUT_FILENO, "File doesn't exist ");
-  return 0;
+  return false;
 }
 
 int TWindowMgr::FreePlace() const {

@@ -66,6 +66,10 @@ public:
   void HoldStory();
   void ReleaseStory();
 
+  // Decodes the panel's picture again when the window's factor is no longer the one it was
+  // decoded for, so that it stays pixel for pixel; called before the window is drawn.
+  void FollowPanelScale();
+
   // --- What a screen reader sees and presses (window/a11y.h) ---------------------------------
   // The screen as it is now: title, passage, picture, the buttons showing, all in device pixels.
   void DescribeScreen(a11y::TScreen &screen) const;
@@ -99,6 +103,10 @@ private:
   std::string heldStory_;
   uint32_t storyChanges_ = 0; // counts the pane's changes: each new text is read out
   std::string picturePath_;   // the plate the panel shows
+  float pictureScale_ = 0;    // the factor it was decoded for
+  // Decodes and fits a picture for the panel and shows it; false, with the panel as it was, when
+  // the picture cannot be loaded.
+  bool LoadPanelPicture(const std::string &path);
   void StoryChanged();
   void ShowTopOfStory();
   int FreePlace() const;
