@@ -34,7 +34,8 @@
 //  - start-up: from the fork to the first room drawn and synced with the X server, as the
 //    program reports it (QORVANE_BENCH_FD);
 //  - one move: from the press of a choice button to the next room drawn and synced, in-process;
-//  - peak resident memory (VmHWM) and CPU used while idle, on the real programs with no hook,
+//  - peak resident memory (VmHWM) over play: over the moves in the bench builds and, on the real
+//    programs with no hook, once they have idled; CPU used while idle, on the real programs,
 //    watched from outside through /proc and the X server;
 //  - a room change's picture work, decoding and fitting each plate for the panel, in-process.
 // Everything runs at one scale factor (FLTK_SCALING_FACTOR, which FLTK 1.3 ignores), and each
@@ -540,7 +541,10 @@ int main(int argc, char **argv) {
 
   const double gs = Median(game.startupMs), ms = Median(minimal.startupMs);
   const double gm = Median(game.moveMs), mm = Median(minimal.moveMs);
-  const double gr = Median(game.idleRssMiB), mr = Median(minimal.idleRssMiB);
+  // The peak over play: the higher of the peak over the moves (the bench builds, from the first
+  // room on) and the real program's peak once it has idled.
+  const double gr = std::max(Median(game.movesRssMiB), Median(game.idleRssMiB));
+  const double mr = std::max(Median(minimal.movesRssMiB), Median(minimal.idleRssMiB));
   const double gi = Median(game.idleTickMs), mi = Median(minimal.idleTickMs);
   // The slowest plate, each by its median over the rounds.
   double gp = -1, mp = -1;
@@ -560,7 +564,7 @@ int main(int argc, char **argv) {
       gs <= 1.05 * ms);
   Row("one move, press to next room drawn", gm, mm, "%.2f", "ms", Ratio(gm, mm), "<= 1.05x",
       gm <= 1.05 * mm);
-  Row("peak resident memory (VmHWM)", gr, mr, "%.2f", "MiB", diff, "<= +0.5 MiB", gr - mr <= 0.5);
+  Row("peak memory over play (VmHWM)", gr, mr, "%.2f", "MiB", diff, "<= +0.5 MiB", gr - mr <= 0.5);
   const std::string idleRow =
       "CPU while idle for " + std::to_string(o.idleSeconds) + " s (utime+stime)";
   Row(idleRow.c_str(), gi, mi, "%.0f", "ms", Ratio(gi, mi), "0 (a tick)", gi <= 10.0);

@@ -5,6 +5,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,8 +80,11 @@ inline long long PeakRssKiB() {
 }
 
 // Starts the peak resident size afresh from the present one (Linux 4.0 and later), so that the
-// buffers of a pixel check the benchmark makes are not counted in the peak that follows.
+// buffers of a pixel check the benchmark makes are not counted in the peak that follows. Those
+// buffers (a screen grab, a decoded plate) are freed by then but their pages would stay resident
+// inside the heap and count as the program's: they are given back to the system first.
 inline void ForgetPeakRss() {
+  malloc_trim(0);
   if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", f);
     std::fclose(f);

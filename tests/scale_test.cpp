@@ -20,12 +20,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/app.h"
+#include "tests/probe/files.h"
 #include "tests/probe/process.h"
 #include "tests/probe/x_pixels.h"
 #include "tests/support.h"
@@ -175,6 +177,36 @@ TEST_P(ScaleTest, ZoomKeysDoNothing) {
     EXPECT_FLOAT_EQ(toolkit::Scale(win), before) << "key " << XKeysymToString(key);
   }
   EXPECT_EQ(App->currentRm, 1);
+}
+
+// A long game takes no more memory than its first few moves: at 2x a room's picture is 1.2 MiB
+// of pixels and 1.6 MiB more in the toolkit's drawing copy, and moves that left those as holes
+// in the heap grew the game by megabytes. Played in rounds through three rooms and their
+// pictures, each move drawn.
+TEST_P(ScaleTest, ManyMovesTakeNoMoreMemoryThanTheFirstFew) {
+  if (GetParam() < 2.0)
+    GTEST_SKIP() << "the pictures at this factor are too small to tell from the heap's noise";
+  auto round = [] {
+    for (const char *label : {"Continue the adventure...",
+                              "Cut a small hole in the side of the box with the knife and look in",
+                              "Restart the story and try again."}) {
+      Fl_Button *b = ButtonLabelled(label);
+      ASSERT_NE(b, nullptr) << label;
+      Press(b);
+      Pump(0.02);
+      Fl::flush();
+    }
+  };
+  for (int i = 0; i < 2; ++i)
+    round();
+  // The peak starts afresh from what the game holds now (Linux 4.0 and later).
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long start = StatusKiB("VmHWM");
+  ASSERT_GT(start, 0);
+  for (int i = 0; i < 10; ++i)
+    round();
+  EXPECT_EQ(App->currentRm, 1);
+  EXPECT_LT(StatusKiB("VmHWM") - start, 512) << "KiB taken by ten more rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaleTest, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0),

@@ -472,12 +472,12 @@ void TVirtualPointer::Frame() {
   wl_display_roundtrip(display_); // the compositor has passed it on when this returns
 }
 
-void TVirtualPointer::MoveTo(int x, int y) {
+void TVirtualPointer::MoveTo(int x, int y, int outW, int outH) {
   if (!pointer_)
     return;
   wl_proxy_marshal_flags(pointer_, kMotionAbsolute, nullptr, 1, 0, Time(), static_cast<uint32_t>(x),
-                         static_cast<uint32_t>(y), static_cast<uint32_t>(TSway::kOutputW),
-                         static_cast<uint32_t>(TSway::kOutputH));
+                         static_cast<uint32_t>(y), static_cast<uint32_t>(outW),
+                         static_cast<uint32_t>(outH));
   Frame();
 }
 

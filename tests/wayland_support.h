@@ -92,8 +92,8 @@ public:
   TVirtualPointer(const TVirtualPointer &) = delete;
   TVirtualPointer &operator=(const TVirtualPointer &) = delete;
   bool Ready() const { return pointer_ != nullptr; }
-  // To a point in logical pixels of the (single) output.
-  void MoveTo(int x, int y);
+  // To a point in logical pixels of the (single) output, of outW x outH logical pixels.
+  void MoveTo(int x, int y, int outW = TSway::kOutputW, int outH = TSway::kOutputH);
   // A press and release of the left button where it is.
   void Click();
 

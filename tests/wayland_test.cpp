@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -218,6 +219,73 @@ TEST_P(WaylandTest, TheGameIsANativeClientThatDrawsClicksAndCloses) {
   ASSERT_NE(status, -1) << "a close request must end the game";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(game.ReadAll(), "") << "nothing is printed when every picture loads";
+}
+
+// The output switched to 200 % while the game runs. With room for the window the panel comes to
+// show its picture decoded at the new density, not the 1x one enlarged; on a laptop's 1920x1080
+// at 200 % (960x540 logical) the window is fitted to it again, every button in reach, and a
+// click on the choice where it now is plays the move.
+TEST(WaylandScreenTest, TheWindowFollowsTheOutputsScale) {
+  TSway sway(1);
+  ASSERT_EQ(sway.Failure(), "");
+  qtest::TVirtualPointer pointer;
+  ASSERT_TRUE(pointer.Ready()) << "sway refused a virtual pointer";
+  TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR);
+  ASSERT_TRUE(game.Started());
+  ASSERT_EQ(WaitForWindow(sway, game).kind, TJson::TKind::kObject) << "no window appeared";
+  TImage screen;
+  ExpectPanelShows(sway, 1, "brownBox.jpg", screen);
+
+  ASSERT_TRUE(sway.Msg({"output", "HEADLESS-1", "mode", "2560x1600", "scale", "2"}).Ok());
+  ExpectPanelShows(sway, 2, "brownBox.jpg", screen);
+  EXPECT_EQ(ContentRect(sway.Window("qorvane")).w, kWindowW) << "room enough: no smaller";
+
+  ASSERT_TRUE(sway.Msg({"output", "HEADLESS-1", "mode", "1920x1080", "scale", "2"}).Ok());
+  constexpr int kOutW = 960, kOutH = 540;
+  constexpr double kFit = 0.9; // 540 / 600
+  TRect at;
+  for (int i = 0; i < 50 && at.w != static_cast<int>(kWindowW * kFit); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    at = ContentRect(sway.Window("qorvane"));
+  }
+  EXPECT_EQ(at.w, static_cast<int>(kWindowW * kFit));
+  EXPECT_EQ(at.h, static_cast<int>(kWindowH * kFit));
+  // Where a window goes is the compositor's to say: sway leaves it where it was on the bigger
+  // output, and the player moves it. Set in the middle, all of it is on the output.
+  ASSERT_TRUE(sway.Msg({"[app_id=qorvane]", "move", "position", "center"}).Ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  at = ContentRect(sway.Window("qorvane"));
+  // The compositor's title bar comes on top of the fitted content: the buttons are what count.
+  auto scaled = [](int units) { return static_cast<int>(std::lround(units * kFit)); };
+  EXPECT_GE(at.x, 0);
+  EXPECT_GE(at.y, 0);
+  EXPECT_LE(at.x + scaled(kInstructionsX + kFixedW), kOutW) << "Instructions is out of reach";
+  EXPECT_LE(at.y + scaled(kFixedY + kBtnH), kOutH) << "the fixed buttons are out of reach";
+  pointer.MoveTo(at.x + scaled(kChoiceX + kChoiceW / 2), at.y + scaled(kChoiceTop + kBtnH / 2),
+                 kOutW, kOutH);
+  pointer.Click();
+  // The panel at 1.8 device pixels to the unit shows room 17's plate fitted at that size.
+  const int devW = static_cast<int>(std::lround(kPanelW * kFit * 2));
+  const int devH = static_cast<int>(std::lround(kPanelH * kFit * 2));
+  const TRect panel{static_cast<int>(std::lround(kPanelX * kFit * 2)),
+                    static_cast<int>(std::lround(kPanelY * kFit * 2)), devW, devH};
+  const picture::TRgb note = Plate("paperNote.jpg", devW, devH);
+  double mean = 256;
+  for (int i = 0; i < 50 && mean > 2.0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const TImage got = sway.Grab(ContentRect(sway.Window("qorvane"))).Crop(panel);
+    if (got.w == devW && got.h == devH) {
+      double sum = 0;
+      for (size_t k = 0; k < got.px.size(); ++k)
+        sum += std::abs(got.px[k] - static_cast<int>(note.px[k]));
+      mean = sum / static_cast<double>(got.px.size());
+    }
+  }
+  EXPECT_LT(mean, 2.0) << "the click on the choice did not lead to room 17's plate";
+
+  ASSERT_TRUE(sway.Msg({"[app_id=qorvane]", "kill"}).Ok());
+  const int status = game.WaitExit(10.0);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandTest, ::testing::Values(1, 2),

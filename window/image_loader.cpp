@@ -406,16 +406,23 @@ std::vector<TTap> AxisTaps(int srcLen, int outLen, double scale) {
   return taps;
 }
 
+// A buffer already in out is decoded into when it is big enough: the window passes the one it
+// showed before, so a room change allocates no new pixels.
+void Reset(TRgb &out) {
+  out.w = out.h = 0;
+  out.px.clear();
+}
+
 } // namespace
 
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW, int minH) {
-  out = TRgb();
+  Reset(out);
   std::shared_ptr<TFileRead> read = ReadFile(path);
   return read && Decode(read->bytes, read->size, out, minW, minH);
 }
 
 bool DecodeJpegMemory(const uint8_t *data, std::size_t size, TRgb &out, int minW, int minH) {
-  out = TRgb();
+  Reset(out);
   if (!data || size == 0 || size > static_cast<std::size_t>(kMaxFileBytes))
     return false;
   return Decode(data, size, out, minW, minH);

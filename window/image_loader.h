@@ -40,7 +40,7 @@ struct TRgb {
 // (even when part of it would decode), a size of 0, a file whose bytes take longer than
 // kMaxReadSeconds to read, memory that runs out, and any file beyond the limits above. When
 // minW/minH are given, a large picture is decoded at the smallest DCT scale that still covers
-// minW x minH.
+// minW x minH. The pixels go into out.px's own buffer when it holds enough already.
 bool DecodeJpegFile(const std::string &path, TRgb &out, int minW = 0, int minH = 0);
 
 // Same, from memory (the fuzzer drives this).

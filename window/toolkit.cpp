@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -200,23 +201,71 @@ bool OnX11() {
 // at half size takes it lower.
 constexpr float kMinScale = 0.5f;
 
+namespace {
+
+// Each screen's factor as the desktop gave it, before the game lowered any to fit the window.
+std::vector<float> gDesktopScale;
+int gFitW = 0, gFitH = 0;
+void (*gScreensChanged)() = nullptr;
+
+// FLTK takes the factor from the desktop and FLTK_SCALING_FACTOR with few checks: a huge one
+// makes a window the X server refuses.
+float SaneScale(float scale) {
+  if (!std::isfinite(scale) || scale <= 0.0f)
+    scale = 1.0f;
+  return std::max(scale, kMinScale);
+}
+
+// The factor at which w x h layout units fit a work area of areaW x areaH pixels of the screen.
+float FitScale(float scale, double areaW, double areaH, int w, int h) {
+  if (areaW > 0 && areaH > 0)
+    scale = std::min({scale, static_cast<float>(areaW / w), static_cast<float>(areaH / h)});
+  return scale;
+}
+
+int OnScreens(int event) {
+  if (event != FL_SCREEN_CONFIGURATION_CHANGED || gFitW <= 0 || gFitH <= 0)
+    return 0;
+  for (int n = 0; n < Fl::screen_count(); ++n) {
+    const float now = Fl::screen_scale(n);
+    const float desktop =
+        static_cast<size_t>(n) < gDesktopScale.size() ? gDesktopScale[n] : SaneScale(now);
+    // The work area comes in units of the factor in use. The window is rescaled only when its
+    // factor changes, so its size is set once, with no detour through factor 1.
+    int x, y, areaW, areaH;
+    Fl::screen_work_area(x, y, areaW, areaH, n);
+    const float scale = FitScale(desktop, static_cast<double>(areaW) * now,
+                                 static_cast<double>(areaH) * now, gFitW, gFitH);
+    if (std::fabs(scale - now) > 1e-3f)
+      Fl::screen_scale(n, scale);
+  }
+  if (gScreensChanged)
+    gScreensChanged();
+  return 0;
+}
+
+} // namespace
+
 void PrepareScale(int w, int h) {
   Fl::keyboard_screen_scaling(0);
+  gDesktopScale.clear();
   for (int n = 0; n < Fl::screen_count(); ++n) {
-    // FLTK takes the factor from the desktop and FLTK_SCALING_FACTOR with few checks: a huge
-    // one makes a window the X server refuses.
-    float scale = Fl::screen_scale(n);
-    if (!std::isfinite(scale) || scale <= 0.0f)
-      scale = 1.0f;
-    scale = std::max(scale, kMinScale);
+    const float desktop = SaneScale(Fl::screen_scale(n));
+    gDesktopScale.push_back(desktop);
     // At factor 1 the work area comes in the screen's own pixels (logical ones on Wayland).
     Fl::screen_scale(n, 1.0f);
     int x, y, areaW, areaH;
     Fl::screen_work_area(x, y, areaW, areaH, n);
-    if (areaW > 0 && areaH > 0)
-      scale = std::min({scale, static_cast<float>(areaW) / w, static_cast<float>(areaH) / h});
-    Fl::screen_scale(n, scale);
+    Fl::screen_scale(n, FitScale(desktop, areaW, areaH, w, h));
   }
+}
+
+void FollowScreens(int w, int h, void (*changed)()) {
+  gFitW = w;
+  gFitH = h;
+  gScreensChanged = changed;
+  Fl::remove_handler(OnScreens);
+  Fl::add_handler(OnScreens);
 }
 
 float Scale(Fl_Window *window) {
@@ -242,6 +291,8 @@ bool OnX11() {
 }
 
 void PrepareScale(int, int) {}
+
+void FollowScreens(int, int, void (*)()) {}
 
 float Scale(Fl_Window *) {
   return 1.0f;

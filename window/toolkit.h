@@ -33,6 +33,13 @@ bool OnX11();
 // factor would not fit a screen's work area, lowers that screen's factor until it does.
 void PrepareScale(int w, int h);
 
+// Fits the window to the screens again whenever they change while the game runs (a resolution or
+// a monitor changed, an output's scale set to 200 %): the fitting of PrepareScale, from each
+// screen's factor as the desktop gave it at the start, so the whole window stays reachable and
+// takes its full size again once there is room. Then calls `changed`. FLTK tells of each change
+// (an event, no timer); FLTK 1.3 cannot scale, and nothing happens there.
+void FollowScreens(int w, int h, void (*changed)());
+
 // The factor from layout units to device pixels for the screen the window is on (1 on FLTK 1.3).
 float Scale(Fl_Window *window);
 

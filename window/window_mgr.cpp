@@ -233,6 +233,9 @@ private:
 };
 
 // The main window tells a screen reader when it moves or changes size.
+// Drawn at another factor than its picture was decoded for (the screen's density or the
+// desktop's scale changed, or the window was moved to another screen), it decodes the picture
+// again for the panel's new size in device pixels before it draws.
 class TGameWindow : public Fl_Double_Window {
 public:
   using Fl_Double_Window::Fl_Double_Window;
@@ -240,6 +243,35 @@ public:
     Fl_Double_Window::resize(x, y, w, h);
     a11y::Changed();
   }
+  void draw() override {
+    if (WindowMgr && WindowMgr->mainWindow == this)
+      WindowMgr->FollowPanelScale();
+    Fl_Double_Window::draw();
+  }
+};
+
+// The illustration panel. A picture it no longer shows is let go only when the panel is next
+// drawn, just before the toolkit makes its drawing copy of the new one (1.6 MiB at 2x): the old
+// copy's memory is then taken again at once, before the rest of a move's small allocations can
+// split it, and a game of many moves keeps the heap it started with.
+class TPicturePanel : public Fl_Box {
+public:
+  using Fl_Box::Fl_Box;
+  ~TPicturePanel() override { delete retired_; }
+  TPicturePanel(const TPicturePanel &) = delete;
+  TPicturePanel &operator=(const TPicturePanel &) = delete;
+  void Retire(Fl_RGB_Image *old) {
+    delete retired_; // replaced twice before a draw: the first was never drawn again
+    retired_ = old;
+  }
+  void draw() override {
+    delete retired_;
+    retired_ = nullptr;
+    Fl_Box::draw();
+  }
+
+private:
+  Fl_RGB_Image *retired_ = nullptr;
 };
 
 // True when fontconfig really has this family (it silently substitutes otherwise).
@@ -336,7 +368,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
     Fl::set_font(FL_HELVETICA, Fl::get_font(font));
   }
 
-  StoryImgPanel = new Fl_Box(kPanelX, kPanelY, kPanelW, kPanelH);
+  StoryImgPanel = new TPicturePanel(kPanelX, kPanelY, kPanelW, kPanelH);
   StoryImgPanel->box(FL_NO_BOX);
   StoryImgPanel->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 
@@ -346,6 +378,9 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
   mainWindow->end();
   ShowGameWindow(mainWindow);
   toolkit::WindowShown();
+  // A screen made smaller or denser while the game runs: the window is fitted again, and a
+  // screen reader told of the new geometry. The picture follows when the window is drawn.
+  toolkit::FollowScreens(kWindowW, kWindowH, [] { a11y::Changed(); });
   Fl::focus(mainWindow);
   a11y::Start([](a11y::TScreen &screen) { WindowMgr->DescribeScreen(screen); },
               [](uint32_t id) { WindowMgr->PressButton(id); });
@@ -355,6 +390,7 @@ int32_t TWindowMgr::Open_Window_Main_Choose() {
 int32_t TWindowMgr::Open_Window_Main_PureText() {
   toolkit::OpenDisplay();
   toolkit::PrepareScale(800, 670);
+  toolkit::FollowScreens(800, 670, nullptr);
   mainWindow = new Fl_Double_Window(0, 0, 800, 670, kAppTitle);
   mainWindow->callback(window_cb);
   const int W = mainWindow->w();
@@ -446,6 +482,27 @@ void TWindowMgr::StoryChanged() {
 }
 
 int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
+  if (LoadPanelPicture(path))
+    return 0;
+  // The panel keeps the picture it was showing.
+  // Each line reaches standard output as it is printed: a game ended by a signal loses none.
+  diag::Line(STDOUT_FILENO, "Unable to load image.");
+  struct stat st;
+  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
+    diag::Line(STDOUT_FILENO, "File doesn't exist ");
+  return 0;
+}
+
+void TWindowMgr::FollowPanelScale() {
+  if (!mainWindow || !StoryImgPanel || picturePath_.empty() ||
+      toolkit::Scale(mainWindow) == pictureScale_)
+    return;
+  // Once per factor: a picture that has gone meanwhile leaves the panel as it is, with no word.
+  pictureScale_ = toolkit::Scale(mainWindow);
+  LoadPanelPicture(picturePath_);
+}
+
+bool TWindowMgr::LoadPanelPicture(const std::string &path) {
   using layout::kPanelH;
   using layout::kPanelW;
   picture::TRgb decoded;
@@ -457,6 +514,8 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   // Memory that runs out while a picture is loaded or fitted fails the load, as a bad file does:
   // for as long as it lasts, a failed allocation throws instead of ending the game.
   std::new_handler endGame = std::set_new_handler(nullptr);
+  // The pixels of the picture before last are decoded over: a move allocates no new buffer.
+  decoded.px = std::move(sparePixels_);
   try {
     if (StoryImgPanel && picture::DecodeJpegFile(path, decoded, deviceW, deviceH)) {
       // The plates decode at exactly the panel's size at factors 1 and 2: nothing to fit then,
@@ -475,22 +534,20 @@ int32_t TWindowMgr::ChangeStoryImage(const std::string &path) {
   if (loaded) {
     StoryImgPanel->image(loaded);
     if (panelImg_ != loaded)
-      delete panelImg_;
+      static_cast<TPicturePanel *>(StoryImgPanel)->Retire(panelImg_);
     panelImg_ = loaded;
-    // A moved vector keeps its buffer: the pixels stay where the new image points.
+    // A moved vector keeps its buffer: the pixels stay where the new image points, and the old
+    // ones wait for the next picture (the retired image is never drawn again).
+    sparePixels_ = std::move(panelPixels_);
     panelPixels_ = std::move(decoded.px);
     StoryImgPanel->redraw();
     picturePath_ = path;
+    pictureScale_ = scale;
     a11y::Changed();
-    return 0;
+    return true;
   }
-  // The panel keeps the picture it was showing.
-  // Each line reaches standard output as it is printed: a game ended by a signal loses none.
-  diag::Line(STDOUT_FILENO, "Unable to load image.");
-  struct stat st;
-  if (stat("data/media/img/lake-tahoe384.jpg", &st) != 0)
-    diag::Line(STDOUT_FILENO, "File doesn't exist ");
-  return 0;
+  sparePixels_ = std::move(decoded.px);
+  return false;
 }
 
 int TWindowMgr::FreePlace() const {

@@ -66,6 +66,10 @@ public:
   void HoldStory();
   void ReleaseStory();
 
+  // Decodes the panel's picture again when the window's factor is no longer the one it was
+  // decoded for, so that it stays pixel for pixel; called before the window is drawn.
+  void FollowPanelScale();
+
   // --- What a screen reader sees and presses (window/a11y.h) ---------------------------------
   // The screen as it is now: title, passage, picture, the buttons showing, all in device pixels.
   void DescribeScreen(a11y::TScreen &screen) const;
@@ -92,12 +96,17 @@ private:
   Fl_Text_Buffer *storyBuffer_ = nullptr;
   Fl_RGB_Image *panelImg_ = nullptr; // what the panel shows; survives a failed load
   std::vector<uint8_t> panelPixels_; // panelImg_'s pixels, which it draws from but does not own
+  std::vector<uint8_t> sparePixels_; // the picture before's buffer, for the next one to fill
   int storyHolds_ = 0;
   bool storyHeld_ = false;    // something waits for the release in heldStory_:
   bool heldReplaces_ = false; // the pane's new text, or else text to append to it
   std::string heldStory_;
   uint32_t storyChanges_ = 0; // counts the pane's changes: each new text is read out
   std::string picturePath_;   // the plate the panel shows
+  float pictureScale_ = 0;    // the factor it was decoded for
+  // Decodes and fits a picture for the panel and shows it; false, with the panel as it was, when
+  // the picture cannot be loaded.
+  bool LoadPanelPicture(const std::string &path);
   void StoryChanged();
   void ShowTopOfStory();
   int FreePlace() const;
