@@ -50,9 +50,12 @@ for scale in "${scales[@]}"; do
   echo
   echo "== With Orca on (the game on the accessibility tree, every move spoken), factor $scale;"
   echo "   the idle window starts 6 s after the first room, once its opening has been read"
-  tests/a11y/session.sh --orca "$top/$build/orca-bench.log" -- \
-    "${driver[@]}" --scale "$scale" --idle-after 6 "${options[@]}" 2>&1 |
-    grep -v '^a11y-session: \|^dbus-daemon' ||
-    status=$?
+  # The desktop's own messages go to a log, shown when the pass fails.
+  session_log="$top/$build/a11y-session.log"
+  if ! tests/a11y/session.sh --orca "$top/$build/orca-bench.log" -- \
+    "${driver[@]}" --scale "$scale" --idle-after 6 "${options[@]}" 2>"$session_log"; then
+    cat "$session_log" >&2
+    status=1
+  fi
 done
 exit "$status"
