@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/diagnostics.h"
 #include "tests/probe/files.h"
@@ -47,10 +48,12 @@ std::string Drain(int fd) {
 
 void OnAlarm(int) {}
 
-// Writes one line and returns the seconds it took. A write that blocks is broken off after two
-// seconds (the alarm interrupts it), so a writer that waits for the reader fails the test instead
-// of hanging it.
-double TimedLine(const std::string &text) {
+// Writes one line with standard output on fd and returns the seconds it took. A write that
+// blocks is broken off after two seconds (the alarm interrupts it), so a writer that waits for
+// the reader fails the test instead of hanging it. Standard output is put back at once: the
+// test's own report must not go into a full pipe.
+double TimedLine(int fd, const std::string &text) {
+  TStdoutOn out(fd);
   struct sigaction act {};
   act.sa_handler = OnAlarm; // no SA_RESTART: the blocked write returns EINTR
   struct sigaction old {};
@@ -66,42 +69,50 @@ double TimedLine(const std::string &text) {
 // `qorvane | sleep 100000`, with a pipe and with a socket (a service manager's journal): a full
 // reader neither stops the game nor gets part of a line, short or longer than PIPE_BUF; the
 // descriptor the game shares with the rest of the pipeline stays blocking; and once the reader
-// has caught up, each line arrives whole.
+// has caught up, each line arrives whole. A pipe one page short of full would take the first
+// page of a longer line alone.
 TEST(DiagnosticsTest, AFullReaderLosesWholeLinesAndTheGameGoesOn) {
   const std::string shortLine = "Unable to load image.";
   const std::string longLine(5000, 'L'); // over PIPE_BUF: the kernel would split it
-  for (const bool socket : {false, true}) {
-    SCOPED_TRACE(socket ? "a socket" : "a pipe");
+  const struct {
+    const char *what;
+    bool socket;
+    int room; // bytes left in the pipe; a socket is filled up
+    std::vector<const std::string *> lines;
+  } cases[] = {
+      {"a pipe 10 bytes short of full", false, 10, {&shortLine, &longLine, &shortLine}},
+      {"a pipe a page short of full", false, 4096, {&longLine}},
+      {"a full socket", true, 0, {&shortLine, &longLine, &shortLine}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
     int fds[2];
-    ASSERT_EQ(socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, fds) : pipe(fds), 0);
+    ASSERT_EQ(c.socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, fds) : pipe(fds), 0);
     const int reader = fds[0], writer = fds[1];
-    // Filled to 10 bytes short of full (a socket: full), blocking again when the game gets it.
+    // Filled before the game gets it, blocking again when it does.
     ASSERT_EQ(fcntl(writer, F_SETFL, O_NONBLOCK), 0);
     std::string filler;
-    if (socket) {
+    if (c.socket) {
       const std::string chunk(512, '#');
       ssize_t n;
       while ((n = write(writer, chunk.data(), chunk.size())) > 0)
         filler.append(chunk, 0, static_cast<std::size_t>(n));
     } else {
-      filler.assign(static_cast<std::size_t>(fcntl(writer, F_GETPIPE_SZ)) - 10, '#');
+      filler.assign(static_cast<std::size_t>(fcntl(writer, F_GETPIPE_SZ) - c.room), '#');
       ASSERT_EQ(write(writer, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
     }
     ASSERT_EQ(fcntl(writer, F_SETFL, 0), 0);
-    {
-      TStdoutOn out(writer);
-      for (const std::string *line : {&shortLine, &longLine, &shortLine}) {
-        SCOPED_TRACE(std::to_string(line->size()) + "-byte line");
-        EXPECT_LT(TimedLine(*line), 0.5) << "the writer waited for the reader";
-      }
-      EXPECT_EQ(fcntl(writer, F_GETFL) & O_NONBLOCK, 0)
-          << "the game made the descriptor it shares non-blocking";
-      EXPECT_EQ(Drain(reader), filler) << "a line, or part of one, went into a full reader";
-      for (const std::string *line : {&shortLine, &longLine}) {
-        SCOPED_TRACE(std::to_string(line->size()) + "-byte line, room for it");
-        TimedLine(*line);
-        EXPECT_EQ(Drain(reader), *line + "\n");
-      }
+    for (const std::string *line : c.lines) {
+      SCOPED_TRACE(std::to_string(line->size()) + "-byte line");
+      EXPECT_LT(TimedLine(writer, *line), 0.5) << "the writer waited for the reader";
+    }
+    EXPECT_EQ(fcntl(writer, F_GETFL) & O_NONBLOCK, 0)
+        << "the game made the descriptor it shares non-blocking";
+    EXPECT_EQ(Drain(reader), filler) << "a line, or part of one, went into a full reader";
+    for (const std::string *line : {&shortLine, &longLine}) {
+      SCOPED_TRACE(std::to_string(line->size()) + "-byte line, room for it");
+      TimedLine(writer, *line);
+      EXPECT_EQ(Drain(reader), *line + "\n");
     }
     close(fds[0]);
     close(fds[1]);
