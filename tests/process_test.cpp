@@ -401,14 +401,15 @@ TEST_F(ProcessTest, TooFewDescriptorsOrNoFontConfigurationEndCleanlyOrRun) {
 }
 
 // The button labels on screens of every depth: on an 8-bit colour-mapped screen (and on 15- and
-// 16-bit ones) each label is text on the button's grey, not a solid bar over its glyphs. On the
-// colour map the text is plain, two colours in all: antialiased, its shades would take cells of
-// the map (Xvfb's own map has room for them, a real 8-bit screen's seldom).
+// 16-bit ones) each label is text on the button's grey, not a solid bar over its glyphs. With
+// FLTK 1.3's Xft the text on the colour map is plain, two colours in all: antialiased, its shades
+// would take cells of the map (Xvfb's own map has room for them, a real 8-bit screen's seldom).
+// FLTK 1.4 draws it through cairo, which picks its own shades there.
 TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
   const struct {
     int depth;
     std::size_t maxColours; // in the label's band
-  } cases[] = {{8, 2}, {15, 256}, {16, 256}, {24, 256}};
+  } cases[] = {{8, FL_API_VERSION < 10400 ? 2 : 256}, {15, 256}, {16, 256}, {24, 256}};
   for (const auto &c : cases) {
     const int depth = c.depth;
     SCOPED_TRACE("depth " + std::to_string(depth));
