@@ -167,12 +167,57 @@ TEST(PictureTest, WorkIsBoundedByWhatTheFileAsksFor) {
   // once, though it would decode.
   const std::string within = WritePhoto(dir.Path() + "/22.jpg", 4000, 3000, {90, 22});
   EXPECT_TRUE(picture::DecodeJpegFile(within, out, layout::kPanelW, layout::kPanelH));
-  const std::string beyond = WritePhoto(dir.Path() + "/64.jpg", 4000, 3000, {90, 64});
-  start = CpuSeconds();
-  EXPECT_FALSE(picture::DecodeJpegFile(beyond, out, layout::kPanelW, layout::kPanelH));
-  EXPECT_LT(CpuSeconds() - start, 0.05) << "a refused file must not be decoded first";
-  EXPECT_EQ(out.w, 0);
-  EXPECT_TRUE(out.px.empty());
+  // Refused at once, though they would decode: 12 megapixels in 64 scans asks for too many blocks
+  // scanned, and 6 megapixels in 70 scans, within that, for too many scans.
+  const struct {
+    const char *name;
+    int w, h, scans;
+  } beyond[] = {{"64.jpg", 4000, 3000, 64}, {"70.jpg", 3000, 2000, 70}};
+  for (const auto &c : beyond) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WritePhoto(dir.Path() + "/" + c.name, c.w, c.h, {90, c.scans});
+    start = CpuSeconds();
+    EXPECT_FALSE(picture::DecodeJpegFile(path, out, layout::kPanelW, layout::kPanelH));
+    EXPECT_LT(CpuSeconds() - start, 0.05) << "a refused file must not be decoded first";
+    EXPECT_EQ(out.w, 0);
+    EXPECT_TRUE(out.px.empty());
+  }
+}
+
+void Gradient(int x, int y, unsigned char *px) {
+  px[0] = static_cast<unsigned char>(x >> 5);
+  px[1] = static_cast<unsigned char>(y >> 5);
+  px[2] = static_cast<unsigned char>((x + y) >> 6);
+}
+
+// What a decode keeps in memory has two caps of its own: the pixels decoded (a picture asked for
+// whole, with no size to cover), and libjpeg's working memory (a progressive picture holds every
+// coefficient of the file, whatever scale it is decoded at). Each next to a picture just within.
+TEST(PictureTest, MemoryADecodeKeepsIsCapped) {
+  TTempDir dir;
+  const struct {
+    const char *what;
+    int side;
+    TJpegForm form;
+    bool forPanel; // decoded for the panel (the DCT shrinks it), or whole
+    bool loads;
+  } cases[] = {
+      {"4000x4000 whole: 16 million pixels", 4000, {90, 0}, false, true},
+      {"4200x4200 whole: over 16 Mi pixels", 4200, {90, 0}, false, false},
+      {"4096x4096 progressive: 100 MB of coefficients", 4096, {90, 2}, true, true},
+      {"8192x8192 progressive: 400 MB of coefficients", 8192, {90, 2}, true, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.Path() + "/picture.jpg";
+    WriteJpeg(path, c.side, c.side, Gradient, c.form);
+    picture::TRgb out;
+    const bool loaded = c.forPanel
+                            ? picture::DecodeJpegFile(path, out, layout::kPanelW, layout::kPanelH)
+                            : picture::DecodeJpegFile(path, out);
+    EXPECT_EQ(loaded, c.loads);
+    EXPECT_EQ(out.px.empty(), !c.loads);
+  }
 }
 
 // One reader thread serves every load, good, bad or missing: a room change starts no thread (a

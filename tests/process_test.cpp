@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,7 +119,8 @@ TEST_F(ProcessTest, AFullPipeNeitherStopsTheGameNorGetsPartOfALine) {
     posix_spawn_file_actions_adddup2(fa, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(fa, fds[0]);
   });
-  close(fds[1]);
+  // The test keeps its own write end, as the shell's other writers to a pipeline do: it shares
+  // the game's open file, and the game must not make it non-blocking for them.
   Window w = qtest::WaitForGameWindow(display_, game);
   ASSERT_NE(w, 0u) << "the game stopped before its window showed";
   auto readAll = [&] {
@@ -144,6 +147,7 @@ TEST_F(ProcessTest, AFullPipeNeitherStopsTheGameNorGetsPartOfALine) {
       press(slot);
   EXPECT_TRUE(game.Running());
   EXPECT_EQ(readAll(), filler) << "a line, or part of one, was written to a full pipe";
+  EXPECT_EQ(fcntl(fds[1], F_GETFL) & O_NONBLOCK, 0) << "the game made the shared pipe non-blocking";
 
   // A reader that keeps up gets every line as it is printed.
   std::string lines;
@@ -162,6 +166,7 @@ TEST_F(ProcessTest, AFullPipeNeitherStopsTheGameNorGetsPartOfALine) {
   ASSERT_NE(status, -1) << "the close request went unheard";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(ProcessTest, DiagnosticsAreNotLostWhenASignalEndsTheGame) {
@@ -285,7 +290,16 @@ TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
   ASSERT_GT(peakKb, 0);
   int ran = 0, outOfMemory = 0;
   const TPrivateFontCache cache;
-  for (long kb = peakKb - 24 * 1024; kb <= peakKb + 4 * 1024; kb += 2 * 1024) {
+  // Real limits only: below 1 MiB nothing could map, and prlimit takes a limit of 0 or less as
+  // none at all (with FLTK 1.3 the game's whole peak is under 24 MiB). The last limit, the peak
+  // with 16 MiB to spare, must be enough to start.
+  const long lowest = std::max(peakKb - 24 * 1024, 1024L);
+  const long enough = peakKb + 16 * 1024;
+  std::vector<long> limits;
+  for (long kb = lowest; kb <= peakKb + 4 * 1024; kb += 2 * 1024)
+    limits.push_back(kb);
+  limits.push_back(enough);
+  for (const long kb : limits) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kb));
     qtest::TChild game(
         {"/usr/bin/prlimit", "--as=" + std::to_string(kb * 1024), "--", QORVANE_BINARY},
@@ -299,6 +313,9 @@ TEST_F(ProcessTest, MemoryTooShortToStartEndsWithOneLine) {
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     const std::string out = game.ReadAll();
+    if (kb == enough) {
+      EXPECT_NE(w, 0u) << "the peak with 16 MiB to spare was not enough to start: " << out;
+    }
     if (WEXITSTATUS(status) == 127) // the system's loader could not map the libraries
       continue;
     if (w) {
@@ -384,9 +401,17 @@ TEST_F(ProcessTest, TooFewDescriptorsOrNoFontConfigurationEndCleanlyOrRun) {
 }
 
 // The button labels on screens of every depth: on an 8-bit colour-mapped screen (and on 15- and
-// 16-bit ones) each label is text on the button's grey, not a solid bar over its glyphs.
+// 16-bit ones) each label is text on the button's grey, not a solid bar over its glyphs. With
+// FLTK 1.3's Xft the text on the colour map is plain, two colours in all: antialiased, its shades
+// would take cells of the map (Xvfb's own map has room for them, a real 8-bit screen's seldom).
+// FLTK 1.4 draws it through cairo, which picks its own shades there.
 TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
-  for (int depth : {8, 15, 16, 24}) {
+  const struct {
+    int depth;
+    std::size_t maxColours; // in the label's band
+  } cases[] = {{8, FL_API_VERSION < 10400 ? 2 : 256}, {15, 256}, {16, 256}, {24, 256}};
+  for (const auto &c : cases) {
+    const int depth = c.depth;
     SCOPED_TRACE("depth " + std::to_string(depth));
     qtest::TXvfb server("1024x768", depth);
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
@@ -406,12 +431,17 @@ TEST(ScreenDepthTest, ButtonLabelsAreTextOnTheButtonAtEveryDepth) {
     // the band the label is drawn in ("Continue the adventure...", about 150 pixels wide).
     const unsigned long grey = XGetPixel(img, 8, kBtnH / 2);
     int same = 0, all = 0;
+    std::set<unsigned long> colours;
     for (int y = kBtnH / 2 - 5; y <= kBtnH / 2 + 5; ++y)
-      for (int x = kChoiceW / 2 - 70; x < kChoiceW / 2 + 70; ++x, ++all)
+      for (int x = kChoiceW / 2 - 70; x < kChoiceW / 2 + 70; ++x, ++all) {
         same += XGetPixel(img, x, y) == grey;
+        colours.insert(XGetPixel(img, x, y));
+      }
     XDestroyImage(img);
     EXPECT_GT(same, all / 4) << "the label is a bar, not text on the button";
     EXPECT_LT(same, all * 98 / 100) << "the label is missing";
+    EXPECT_LE(colours.size(), c.maxColours) << "the label is antialiased on a colour map";
+    RecordProperty("colours_depth_" + std::to_string(depth), static_cast<int>(colours.size()));
     qtest::RequestClose(d, w);
     EXPECT_NE(game.WaitExit(10), -1);
     XCloseDisplay(d);
@@ -503,6 +533,74 @@ TEnded StartWithoutADesktop(const std::string &dir) {
   });
   const int status = game.WaitExit(10.0);
   return {status, ReadFile(out), ReadFile(err)};
+}
+
+// A display test that dies however it dies (the game's _exit inside it, a crash, a kill) takes its
+// own Xvfb with it: a server left behind would hold CTest's output pipe, and CTest would wait for
+// its end until the test timed out, instead of reporting the failure. This test binary runs one of
+// its own tests on a server of its own, and is killed once that server is up.
+TEST(OwnXvfbTest, TheServerEndsWithTheTestThatStartedIt) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const qtest::TScopedEnv env(qtest::TScopedEnv::TVars{{"QORVANE_TEST_OWN_XVFB", "1"}});
+  qtest::TChild test({std::string(self, static_cast<std::size_t>(n)),
+                      "--gtest_filter=ProcessTest.MemoryTooShortToStartEndsWithOneLine"},
+                     QORVANE_SOURCE_DIR, [&](posix_spawn_file_actions_t *fa) {
+                       posix_spawn_file_actions_adddup2(fa, fds[1], STDOUT_FILENO);
+                       posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY,
+                                                        0);
+                       posix_spawn_file_actions_addclose(fa, fds[0]);
+                     });
+  close(fds[1]);
+  // Its first test has begun once it says so: the server is up by then.
+  std::string said;
+  for (char c; said.find("[ RUN      ]") == std::string::npos && read(fds[0], &c, 1) == 1;)
+    said += c;
+  ASSERT_NE(said.find("[ RUN      ]"), std::string::npos) << said;
+  const auto comm = [](pid_t pid) {
+    std::string name = ReadFile("/proc/" + std::to_string(pid) + "/comm");
+    return name.substr(0, name.find('\n'));
+  };
+  pid_t server = 0;
+  for (int i = 0; i < 500 && !server && test.Running(); ++i) {
+    std::istringstream children(ReadFile("/proc/" + std::to_string(test.Pid()) + "/task/" +
+                                         std::to_string(test.Pid()) + "/children"));
+    for (pid_t child; !server && children >> child;)
+      if (comm(child) == "Xvfb")
+        server = child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_NE(server, 0) << "the test started no Xvfb of its own";
+  ASSERT_TRUE(test.Running());
+  kill(test.Pid(), SIGKILL);
+  ASSERT_NE(test.WaitExit(5.0), -1);
+
+  // The pipe reaches its end: nothing the test started holds it any longer.
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  bool ended = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    char buf[4096];
+    const ssize_t got = read(fds[0], buf, sizeof buf);
+    ended = got == 0;
+    if (got < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(fds[0]);
+  EXPECT_TRUE(ended) << "something the killed test started still holds its output";
+  const auto gone = [&] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(server) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+  };
+  for (int i = 0; i < 250 && !gone(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(gone()) << "the killed test's Xvfb (" << server << ") still runs";
+  if (!gone())
+    kill(server, SIGTERM);
 }
 
 // With no desktop at all the player gets one line naming what was tried, and status 1.

@@ -252,6 +252,8 @@ TEST(ScreenFitTest, TheWindowFitsTheScreenWhateverTheFactor) {
                     {"FLTK_SCALING_FACTOR", c.factor}});
     TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
     const Window w = WaitForGameWindow(d, game);
+    if (!w) // a game that runs on without its window: what it said, not a wait for its end
+      kill(game.Pid(), SIGKILL);
     ASSERT_NE(w, 0u) << game.ReadAll();
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, w, &a));

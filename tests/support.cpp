@@ -150,14 +150,17 @@ void WriteJpeg(const std::string &path, int w, int h, TColourFn fn, const TJpegF
     for (int i = 0; i < c.num_components; ++i)
       dc.component_index[i] = i;
     script.push_back(dc);
-    const int band = 63 / ((form.scans - 1) / c.num_components);
-    for (int comp = 0; comp < c.num_components; ++comp)
-      for (int k = 1; k < 64; k += band) {
+    // Fewer AC scans than components: the first components' coefficients in one scan each, the
+    // others' left out. Otherwise each component's 63 in bands as even as they can be.
+    const int acScans = form.scans - 1;
+    const int bands = std::max(1, acScans / c.num_components);
+    for (int comp = 0; comp < std::min(c.num_components, acScans); ++comp)
+      for (int b = 0; b < bands; ++b) {
         jpeg_scan_info ac{};
         ac.comps_in_scan = 1;
         ac.component_index[0] = comp;
-        ac.Ss = k;
-        ac.Se = k + band - 1;
+        ac.Ss = 1 + 63 * b / bands;
+        ac.Se = 63 * (b + 1) / bands;
         script.push_back(ac);
       }
     c.scan_info = script.data();

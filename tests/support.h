@@ -60,8 +60,9 @@ int PaneTopLine();
 struct TJpegForm {
   int quality = 100;
   // 0: baseline; 1: libjpeg's standard progressive script; more: that many scans, the DC first
-  // and then each component's 63 AC coefficients in equal bands (scans - 1 must be a multiple
-  // of 3 dividing 189).
+  // and then each component's 63 AC coefficients in bands as even as they can be (scans - 1 a
+  // multiple of the components), or with fewer scans than that, one each for the first
+  // components and none for the rest.
   int scans = 0;
   // Four inks instead of RGB, as print and photo tools write them: stored as CMYK or YCCK, and
   // with an Adobe marker (inks inverted, as those tools do) or without one.

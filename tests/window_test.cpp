@@ -648,6 +648,47 @@ TEST_F(WindowTest, OnlyThePrimaryMouseButtonPresses) {
   EXPECT_EQ(access(opened.c_str(), F_OK), 0) << "the web-site button did not start the handler";
 }
 
+// The middle and right buttons leave a choice button as it was: their press does not draw it
+// pressed, and their click during a primary press neither ends that press nor keeps the button
+// down once the pointer has left it and the primary button is let go there (no press then).
+TEST_F(WindowTest, OtherMouseButtonsLeaveAButtonAsItWas) {
+  Fl_Button *go = ButtonLabelled("Continue the adventure...");
+  ASSERT_NE(go, nullptr);
+  Fl_Window *win = WindowMgr->mainWindow;
+  const auto pointAt = [&](int wx, int wy) {
+    XTestFakeMotionEvent(fl_display, -1, win->x_root() + wx, win->y_root() + wy, CurrentTime);
+    XSync(fl_display, False);
+    Pump(0.05);
+  };
+  const auto mouse = [](unsigned button, bool down) {
+    XTestFakeButtonEvent(fl_display, button, down, CurrentTime);
+    XSync(fl_display, False);
+    Pump(0.05);
+  };
+  for (unsigned other : {2u, 3u}) {
+    SCOPED_TRACE("mouse button " + std::to_string(other));
+    Pump(0.5); // the last case's clicks are too long ago to pair with these
+    pointAt(go->x() + go->w() / 2, go->y() + go->h() / 2);
+    mouse(other, true);
+    EXPECT_EQ(go->value(), 0) << "drawn pressed while another button is held";
+    mouse(other, false);
+    EXPECT_EQ(go->value(), 0) << "left drawn pressed by another button's click";
+
+    Pump(0.5);
+    pointAt(go->x() + go->w() / 2 + 6, go->y() + go->h() / 2);
+    mouse(1, true);
+    EXPECT_EQ(go->value(), 1) << "the primary press does not show";
+    mouse(other, true);
+    mouse(other, false);
+    EXPECT_EQ(go->value(), 1) << "another button's click ended the primary press";
+    pointAt(20, 20); // the title, well away from every button
+    EXPECT_EQ(go->value(), 0) << "still drawn pressed with the pointer off it";
+    mouse(1, false);
+    EXPECT_EQ(go->value(), 0) << "still drawn pressed after the release";
+    EXPECT_EQ(App->currentRm, 1) << "a release off the button pressed it";
+  }
+}
+
 TEST_F(WindowTest, ColumnKeepsItsPlacesWhenTheWindowIsResizedFromOutside) {
   // A tiling window manager may ignore the fixed size.
   XResizeWindow(fl_display, fl_xid(WindowMgr->mainWindow), 1000, 900);

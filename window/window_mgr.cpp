@@ -138,7 +138,11 @@ public:
       return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_DRAG: return pressing_ ? Fl_Button::handle(event) : 1;
     case FL_RELEASE:
-      // With the primary button held, another button's release must not end the press.
+      // With the primary button held, another button's release must not end the press. FLTK
+      // lets go of the pushed widget on any release, and the press would never hear its own
+      // release (the button stuck down): it is taken back.
+      if (pressing_ && Fl::event_button() != FL_LEFT_MOUSE)
+        Fl::pushed(this);
       if (!pressing_ || Fl::event_button() != FL_LEFT_MOUSE)
         return 1;
       pressing_ = false;

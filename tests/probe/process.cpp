@@ -133,11 +133,17 @@ TXvfb::TXvfb(const std::string &size, int depth) {
   if (pipe(fds) != 0)
     return;
   const std::string fd = std::to_string(fds[1]);
+  // The server ends with the thread that started it, however that ends (a test killed, or the
+  // game's _exit inside an in-process test, skips every destructor): setpriv asks the kernel for
+  // SIGTERM then, before it becomes Xvfb. Its output goes nowhere, so that even a server left
+  // behind would never hold CTest's pipe open.
   server_ = std::make_unique<TChild>(
-      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0",
-                               size + "x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
+      std::vector<std::string>{"/usr/bin/setpriv", "--pdeathsig", "TERM", "--", "/usr/bin/Xvfb",
+                               "-displayfd", fd, "-screen", "0", size + "x" + std::to_string(depth),
+                               "-nolisten", "tcp", "-noreset"},
       "/", [&](posix_spawn_file_actions_t *fa) {
         posix_spawn_file_actions_addclose(fa, fds[0]);
+        posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
       });
   close(fds[1]);

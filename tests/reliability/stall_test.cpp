@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -101,7 +102,9 @@ private:
 TEST_F(StallTest, AStalledReadHoldsTheWindowForAboutASecondAtMost) {
   if (access("/dev/fuse", R_OK | W_OK) != 0)
     GTEST_SKIP() << "no /dev/fuse on this machine: the stalled folder cannot be made";
-  TStallFolder folder(std::string(QORVANE_SOURCE_DIR) + "/data/media/img/paperNote.jpg");
+  auto stalling = std::make_unique<TStallFolder>(std::string(QORVANE_SOURCE_DIR) +
+                                                 "/data/media/img/paperNote.jpg");
+  TStallFolder &folder = *stalling;
   ASSERT_TRUE(folder.Mounted()) << "stall_fs did not mount its folder (root, or fusermount3)";
   TTempDir elsewhere;
   ASSERT_EQ(chdir(elsewhere.Path().c_str()), 0);
@@ -125,16 +128,26 @@ TEST_F(StallTest, AStalledReadHoldsTheWindowForAboutASecondAtMost) {
   shown_ = WindowMgr->StoryImgPanel->image();
   Pump(0.05);
 
-  // A folder that keeps stalling costs a second a room a few times; after that, with readers
-  // still stuck, its pictures fail at once.
-  double last = 0;
-  for (int i = 0; i < 6; ++i) {
-    SCOPED_TRACE("stalled load " + std::to_string(i + 2));
-    last = Load(folder.Path("stall.jpg"), out);
-    EXPECT_LT(last, picture::kMaxReadSeconds + 0.5);
+  // A folder that keeps stalling costs a second a room four times, one stuck reader each; from
+  // the fifth load on, with four readers still stuck, its pictures fail at once.
+  constexpr int kStuckReaders = 4;
+  for (int load = 2; load <= 7; ++load) {
+    SCOPED_TRACE("stalled load " + std::to_string(load));
+    const double waited = Load(folder.Path("stall.jpg"), out);
+    EXPECT_LT(waited, picture::kMaxReadSeconds + 0.5);
+    if (load > kStuckReaders) {
+      EXPECT_LT(waited, 0.2) << "more than " << kStuckReaders << " readers were left stuck";
+    }
     ExpectFailedAndOldPictureKept(out);
   }
-  EXPECT_LT(last, 0.2) << "stuck readers pile up without bound";
+
+  // Once the stuck reads have ended (the folder is gone), pictures load again.
+  stalling.reset();
+  const std::string good = std::string(QORVANE_SOURCE_DIR) + "/data/media/img/brownBox.jpg";
+  for (int i = 0; i < 50 && (Load(good, out), WindowMgr->StoryImg == nullptr); ++i)
+    Pump(0.1);
+  EXPECT_EQ(out, "") << "readers that came unstuck still count as stuck";
+  EXPECT_NE(WindowMgr->StoryImg, nullptr);
   ASSERT_EQ(chdir(QORVANE_SOURCE_DIR), 0);
 }
 
