@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
+#include "base/diagnostics.h"
 #include "tests/probe/files.h"
 #include "tests/support.h"
 
