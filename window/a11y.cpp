@@ -118,7 +118,9 @@ void Changed() {
   if (!gModule || gScheduled)
     return;
   gScheduled = true;
-  Fl::add_timeout(0.0, Publish);
+  // A moment later, so that the new room is drawn first: measuring the passage's characters for
+  // the screen reader never holds up what the player sees.
+  Fl::add_timeout(0.02, Publish);
 }
 
 bool Active() {
