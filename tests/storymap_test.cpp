@@ -244,4 +244,101 @@ TEST(StorymapTest, TheBestRouteRunsStraightDown) {
     EXPECT_NEAR(x, centre.begin()->second, 1.0) << room << " stands out of the column";
 }
 
+// Shown at the width of a README or a screen, about 1000 px, the map's smallest words are still
+// readable (at least 9 px), and no two pieces of writing lie on each other: every edge label's
+// lines and the map's title, their boxes estimated from where the SVG puts each text and its
+// font size, against each other and against every section box and restart mark.
+TEST(StorymapTest, TheLabelsAreReadableAndApartAtPageWidth) {
+  std::ifstream in(std::string(QORVANE_SOURCE_DIR) + "/docs/storymap.svg", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream svg;
+  svg << in.rdbuf();
+  const std::string text = svg.str();
+
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"re(viewBox="[-\d.]+ [-\d.]+ ([\d.]+) )re")));
+  const double width = std::stod(m[1]);
+
+  struct TBox {
+    double x0, y0, x1, y1;
+    std::string what;
+  };
+  std::vector<TBox> boxes;
+  double smallest = 1e9;
+  // DejaVu Sans averages under half an em a character in these labels (Graphviz's own measure of
+  // them); half an em leaves the estimate on the wide side without flagging labels set apart.
+  constexpr double kEm = 0.5;
+  const std::regex textRe(
+      R"re(<text text-anchor="(\w+)" x="([-\d.]+)" y="([-\d.]+)"[^>]* font-size="([\d.]+)"[^>]*>([^<]*)</text>)re");
+  auto textBoxes = [&](const std::string &part, const std::string &owner, bool keep) {
+    for (std::sregex_iterator it(part.begin(), part.end(), textRe), end; it != end; ++it) {
+      const double x = std::stod((*it)[2]), y = std::stod((*it)[3]), size = std::stod((*it)[4]);
+      std::string words = (*it)[5];
+      // An entity (&#39;, &#45;, &amp;) is one character on the page.
+      words = std::regex_replace(words, std::regex("&[#\\w]+;"), "'");
+      smallest = std::min(smallest, size);
+      const double w = size * kEm * words.size();
+      const double x0 = (*it)[1] == "middle" ? x - w / 2 : (*it)[1] == "end" ? x - w : x;
+      if (keep)
+        boxes.push_back({x0, y - 0.8 * size, x0 + w, y + 0.2 * size, owner + ": " + words});
+    }
+  };
+
+  // Graphviz writes each node, edge and the graph's own title as a group headed by its title.
+  const std::regex group(R"re(<g id="\w+" class="(node|edge|graph)">\s*<title>([^<]*)</title>)re");
+  std::vector<std::smatch> heads;
+  for (std::sregex_iterator it(text.begin(), text.end(), group), end; it != end; ++it)
+    heads.push_back(*it);
+  ASSERT_GT(heads.size(), content::kRoomCount + content::kChoiceCount);
+  const std::regex number(R"([-\d.]+)");
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    const std::size_t from = heads[i].position(0) + heads[i].length(0);
+    const std::size_t to = i + 1 < heads.size() ? heads[i + 1].position(0) : text.size();
+    std::string part = text.substr(from, to - from);
+    const std::string kind = heads[i][1],
+                      owner = std::regex_replace(heads[i][2].str(), std::regex("&#45;&gt;"), "->");
+    if (kind == "graph") {
+      part = part.substr(0, part.find("<g id="));
+      textBoxes(part, "title", true);
+    } else if (kind == "edge") {
+      textBoxes(part, owner, true);
+    } else {
+      // A section or restart mark is the box round its outline; its own lines sit inside it.
+      textBoxes(part, owner, false);
+      std::vector<double> xs, ys;
+      const std::regex shape(R"re( (?:points|d)="([^"]+)")re");
+      for (std::sregex_iterator s(part.begin(), part.end(), shape), end; s != end; ++s) {
+        const std::string pts = (*s)[1];
+        bool isX = true;
+        for (std::sregex_iterator n(pts.begin(), pts.end(), number); n != end; ++n, isX = !isX)
+          (isX ? xs : ys).push_back(std::stod(n->str()));
+      }
+      const std::regex ellipse(
+          R"re(<ellipse[^>]* cx="([-\d.]+)" cy="([-\d.]+)" rx="([\d.]+)" ry="([\d.]+)")re");
+      for (std::sregex_iterator e(part.begin(), part.end(), ellipse), end; e != end; ++e) {
+        const double cx = std::stod((*e)[1]), cy = std::stod((*e)[2]), rx = std::stod((*e)[3]),
+                     ry = std::stod((*e)[4]);
+        xs.insert(xs.end(), {cx - rx, cx + rx});
+        ys.insert(ys.end(), {cy - ry, cy + ry});
+      }
+      ASSERT_FALSE(xs.empty() || ys.empty()) << owner << " has no outline";
+      boxes.push_back({*std::min_element(xs.begin(), xs.end()),
+                       *std::min_element(ys.begin(), ys.end()),
+                       *std::max_element(xs.begin(), xs.end()),
+                       *std::max_element(ys.begin(), ys.end()), owner});
+    }
+  }
+
+  ASSERT_LT(smallest, 1e9) << "no text in the map";
+  EXPECT_LE(width / smallest, 1000.0 / 9.0)
+      << "at 1000 px across, the smallest words of the map are " << 1000.0 / width * smallest
+      << " px high: narrow the map (" << width << " pt) or its labels";
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    for (std::size_t k = i + 1; k < boxes.size(); ++k) {
+      const TBox &a = boxes[i], &b = boxes[k];
+      EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+          << "\"" << a.what << "\" lies on \"" << b.what << "\"";
+    }
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // Story map: prints the book's rooms and choices as a Graphviz DOT graph, straight from the tables.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <queue>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "content/book_facts.h"
@@ -12,6 +14,10 @@
 #include "content/tables.h"
 
 namespace {
+
+// The widest line of an edge label, in characters: narrow labels keep the map narrow enough to
+// read at the width of a page.
+constexpr std::size_t kLine = 14;
 
 using content::kChoiceCount;
 using content::kChoiceTable;
@@ -62,6 +68,14 @@ int Target(const content::TChoiceRow &c) {
   return from && dir ? ExitOf(*from, dir->code) : 0;
 }
 
+// Every choice of the room loses.
+bool AllLose(int room) {
+  for (const content::TChoiceRow &c : kChoiceTable)
+    if (c.roomNum == room && !IsLosing(*Room(Target(c))))
+      return false;
+  return true;
+}
+
 // The rooms of the shortest way from the start to the ending where the city is spared. The map
 // draws them as one straight column, so the best route reads top to bottom and no edge of it runs
 // round the page.
@@ -108,12 +122,24 @@ const content::TEndingRow *EndingRow(int room) {
   return nullptr;
 }
 
+// A long line broken at the space that leaves its two halves most nearly equal, so an ending's box
+// stays narrow.
+std::string TwoLines(const std::string &text) {
+  std::size_t best = std::string::npos, longest = text.size();
+  for (std::size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+    if (std::max(i, text.size() - i - 1) < longest) {
+      best = i;
+      longest = std::max(i, text.size() - i - 1);
+    }
+  return best == std::string::npos ? text : text.substr(0, best) + "\\n" + text.substr(best + 1);
+}
+
 std::string Role(const TRoomRow &r) {
   if (r.id == kStartRoom)
     return "start";
   if (IsEnding(r)) {
     const content::TEndingRow *e = EndingRow(r.id);
-    return e ? std::string("ending: ") + e->summary : "ending";
+    return e ? TwoLines(std::string("ending: ") + e->summary) : "ending";
   }
   if (IsLosing(r)) {
     for (const content::TLossRow &l : content::kLossTable)
@@ -155,20 +181,25 @@ std::string EdgeWords(const content::TChoiceRow &c) {
       words = l.words;
   if (words.size() > content::kMapLabelMax)
     return "";
-  constexpr std::size_t kLine = 22;
-  std::string out;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == ' ' && i - lineStart >= kLine) {
-      out += "\\n";
-      lineStart = i + 1;
-      continue;
+  // Each line as full as it can be without passing kLine characters; a longer word stands alone.
+  std::string out, line;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > kLine) {
+      out += line + "\\n";
+      line.clear();
     }
-    if (words[i] == '"' || words[i] == '\\')
-      out += '\\';
-    out += words[i];
+    line += (line.empty() ? "" : " ") + word;
   }
-  return out;
+  out += line;
+  // Inside DOT's quotes; the line breaks above are DOT's own.
+  std::string escaped;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '"' || (out[i] == '\\' && out.compare(i, 2, "\\n") != 0))
+      escaped += '\\';
+    escaped += out[i];
+  }
+  return escaped;
 }
 
 } // namespace
@@ -185,16 +216,16 @@ int main() {
       "edit.\n");
   std::printf("digraph qorvane {\n");
   std::printf("  graph [label=\"Qorvane: %zu sections, %zu choices\\ngreen: the start; gold: the "
-              "endings you "
-              "live through; dark: the ending you do not; red: lost, &#8634; restarts at Section "
-              "1\", labelloc=t, fontsize=16, "
-              "fontname=\"DejaVu Sans\", rankdir=TB, nodesep=0.12, ranksep=0.35];\n",
+              "endings you live through\\ndark: the ending you do not; red: lost, &#8634; restarts "
+              "at Section 1\", labelloc=t, fontsize=16, "
+              "fontname=\"DejaVu Sans\", rankdir=TB, nodesep=0.1, ranksep=0.35];\n",
               kRoomCount, kChoiceCount);
-  std::printf("  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=13];\n");
+  std::printf("  node [shape=box, style=rounded, fontname=\"DejaVu Sans\", fontsize=12];\n");
   std::printf("  edge [fontname=\"DejaVu Sans\", fontsize=12, color=\"#404040\"];\n");
   for (const TRoomRow &r : kRoomTable)
     PrintRoom(r);
 
+  const std::set<int> best = BestRoute();
   std::map<int, int> lossesDrawn;
   for (const content::TChoiceRow &c : kChoiceTable) {
     const TRoomRow *from = Room(c.roomNum);
@@ -233,10 +264,15 @@ int main() {
       return 1;
     }
     // A room's losses hang on alternate rows, so they stack instead of all standing in one
-    // wide row; beside an ending, a loss starts a row lower.
+    // wide row. Where every choice loses, each hangs a row below the one before; off a section
+    // of the best route they stand in one row beside the route's next section, so none has to
+    // reach across the route's fan of choices; beside an ending, a loss starts a row lower.
     int minlen = 1;
-    if (IsLosing(*Room(to)))
-      minlen = 1 + lossesDrawn[c.roomNum]++ % 2 + (LeadsToAnEnding(c.roomNum) ? 1 : 0);
+    if (IsLosing(*Room(to))) {
+      const int drawn = lossesDrawn[c.roomNum]++;
+      const int row = AllLose(c.roomNum) ? drawn : best.count(c.roomNum) ? 0 : drawn % 2;
+      minlen = 1 + row + (LeadsToAnEnding(c.roomNum) ? 1 : 0);
+    }
     std::printf("  s%u -> s%d [%slabel=\"%s\", tooltip=%s];\n", static_cast<unsigned>(c.roomNum),
                 to, minlen > 1 ? ("minlen=" + std::to_string(minlen) + ", ").c_str() : "",
                 words.c_str(), Quoted(c.desc).c_str());
