@@ -24,7 +24,7 @@ inline constexpr char kRoomText02[] =
     R"~(  You leave the switches alone and work your fingertips under the edge of the foil. It peels back in stiff, crackling strips, and the device lies open in front of you like the works of a watch.
   Most of the box is taken up by the explosive itself: pale gray blocks, soft as putty, packed tight and bound with tape. A detonator is pushed into the nearest block, its two thin leads running back to the control board. To the left sits the battery pack, six cells taped together in a plastic housing, with a fat twisted bundle of wires coming out of it. In the middle lies that board, small and green and studded with chips, and from the back of the switch panel a row of thin wires runs down to it, two from each switch.
   In the far corner, glued to the side of the box, is something no one needs in a bomb meant for a single apartment: a radio transmitter in a small black case no bigger than a pack of cigarettes, with a loop antenna of copper wire coiled around the inside walls. A tiny green light on it glows steady. This is the voice the letter spoke of, the one the other bombs are waiting to hear.
-  The display on the panel reads 3:04. About three minutes. Your hands are steady, which surprises you. You have the cutters, the box-knife and a dozen ways to be wrong. You could cut the switch wires where they run into the control board and stop the clock. You could smash the board itself. You could take a closer look at the battery pack first. The letter told you to leave the radio alone, but letters can lie. Or you could pick the whole thing up and get it out of the building.
+  The display on the panel reads 3:04. About three minutes. Your hands are steady, which surprises you. You have the cutters, the box-knife and a dozen ways to be wrong. You could cut the switch wires where they run into the control board and stop the clock. You could smash the board itself. You could take a closer look at the battery pack first. The letter warned you off the radio, but letters can lie. Or you could pick the whole thing up and get it out of the building.
 )~";
 
 // Section 3 (about 581 characters): the player gives up and runs for the stairs with less than a
@@ -52,7 +52,7 @@ inline constexpr char kRoomText05[] =
 
 // Section 6 (about 509 characters): losing: pressing the disarm switch
 inline constexpr char kRoomText06[] =
-    R"~(  DISARM. It is written there in plain letters, as if the builder had a conscience after all. You know better than to trust a label, but the seconds are draining away, and a switch that promises exactly what you want is hard to resist. You press it, hard, and hold it down.
+    R"~(  DISARM. It is written there in plain letters, as if the builder had a conscience after all. You know better than to trust a label, but the seconds are draining away, and a switch that offers exactly what you want is hard to resist. You press it, hard, and hold it down.
   The switch gives under your thumb, and the countdown is gone from the display. A single word is spelled out instead: GOODBYE. The builder had no conscience, only a sense of humor. The blast comes before you can even rise from your knees.
 )~";
 
@@ -65,18 +65,18 @@ inline constexpr char kRoomText07[] =
 // Section 8 (about 981 characters): a closer look at the battery pack and its wires; a little over
 // two minutes left
 inline constexpr char kRoomText08[] =
-    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs back from the transmitter to the board: the line on which the board will tell it when to send.
+    R"~(  You bend close over the battery pack with the flashlight in your teeth. The fat bundle is red and black and green, bound so tight you cannot tell which wire goes where, and all of it runs into the control board, which shares that power out to the clock and the display. Two single wires, thinner than the others, run from the board to the detonator; the board alone decides when current goes down them. One other pair leaves the pack itself and feeds the transmitter, and a single wire, fine as a thread, runs from the board to the transmitter: the line on which the board will tell it when to send.
   The clock has eaten most of a minute while you looked: 2:12 now, and falling faster than seems fair.
-  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is dead, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the seconds are not waiting while you weigh it.
+  Everything this bomb does, it does with the power in that pack. Take the power away and the bomb is only putty and wire, as long as the builder left nothing else in the box to wake it. That is the kind of if that has buried better agents than you, and the seconds are not waiting while you weigh it.
 )~";
 
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
     R"~(  The right-hand door of the front entrance swings wide at the first push, its latch for once forgetting to catch, and the cold air hits your face. You cross the street at a dead run without looking back, and so the blast, when it comes, is only a shove between your shoulders and a roar that fills the sky, and behind you the long, glittering crash of windows coming down into the street.
-  You stop in the middle of the wet grass and turn, not toward the building, but toward the city. This is the moment the letter promised. You count the seconds in your head. Ten. Thirty. Sixty. A bus changes gear. A dog barks. Far to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
+  You stop in the middle of the wet grass and turn, not toward the building, but toward the city. This is the moment the letter promised. You count the seconds in your head. Ten. Thirty. Sixty. A bus changes gear. A shop shutter rattles up. Far to the north a high window catches the first sun, and your heart stops, but it is only a window. Nothing else in the city so much as flickers.
   By seven the park is full of squad cars. By noon the duty officer has told you the rest, on a bench beside you with two paper cups of coffee going cold between you. Every squad in the city went out at dawn, through every place where people sleep in numbers. They found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter. Neither had a clock. Each had a small radio receiver wired to its detonator, still listening for an order that never reached it, when the squads carried it out into the daylight and made it safe. She tells it flatly, the way she reads out the morning's reports, and only at the very end does her voice catch.
-  Your apartment is gone, and everything in it. You spend the afternoon in yesterday's clothes, signing statements you do not read. The order that was meant to wake the city went nowhere, and the city wakes today as it did yesterday, never knowing how close it came.
+  Your apartment is gone, and everything in it. You spend the afternoon in borrowed clothes, signing statements you do not read. The order that was meant to wake the city went nowhere, and the city wakes as on any other morning, never knowing how close it came.
 
   THE END
 )~";
@@ -86,20 +86,20 @@ inline constexpr char kRoomText09[] =
 inline constexpr char kRoomText10[] =
     R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, on the far side of the park, stand the big steel dumpsters where the block's trash is collected. They are thick-walled, they are empty at this hour, and there is nobody near them.
   If you can get the box down the stairs and across the grass in under three minutes, the steel will swallow most of the blast and the building will stand. You do not think about the radio, or about the letter's other bombs. One thing at a time.
-  You fold the flaps of the box back over the open works, push the cutters into your pocket and kneel in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
+  You fold the flaps of the box shut over the wiring, push the cutters into your pocket and kneel in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
   Four floors down. Across the road. Across the park. You set your jaw, and lift.
 )~";
 
 // Section 11 (about 475 characters): losing: pressing the reset switch
 inline constexpr char kRoomText11[] =
     R"~(  Reset. If the clock can be reset, it can be set back to five minutes, and five more minutes would bring the bomb squad that much closer. You press the switch marked RESET and feel it click under your thumb.
-  The display goes blank, then lights again, one segment at a time, the way any board does when it starts from the beginning. And every board runs its checks when it starts up. This one was built to check its detonator before anything else. The check passes.
+  The display goes blank, then fills again, dot by dot and row by row, the way any board does when it starts from the beginning. And every board runs its checks when it starts up. This one was built to check its detonator before anything else. The check passes.
 )~";
 
 // Section 12 (about 672 characters): the player turns the transmitter's tuning wheel to change its
 // frequency
 inline constexpr char kRoomText12[] =
-    R"~(  You do not need to silence the voice, only to make sure nobody hears it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it. Tune the transmitter off it, and the order will go out to empty air.
+    R"~(  You do not need to silence the radio, only to retune it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it, and a number on a scale is the easiest thing in this box to change.
   You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it glows steady again.
 )~";
 
@@ -107,8 +107,8 @@ inline constexpr char kRoomText12[] =
 // fires
 inline constexpr char kRoomText13[] =
     R"~(  Kill the power at its source, and everything that feeds on it dies too. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
-  The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells, still ringing through the building. The clock is dead. The bomb is dead. You have done it, and your hands only start to shake now that it is over.
-  Then, from deep between the gray blocks, a new light shows. It is small and amber, and it was not there before. You pry two blocks apart with shaking fingers and find a second battery, flat as a playing card, tucked beneath the explosive and wired to its own little switch. The builder expected someone to go for the obvious pack. The second battery was simply waiting for the first one to die.
+  The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells, still ringing through the building. The clock is dead. You have done it, and your hands only start to shake now that it is over.
+  Then, from deep between the gray blocks, a new light shows. It is small and amber, and it was not there before. You pry two blocks apart with clumsy fingers and find a second battery, flat as a playing card, tucked beneath the explosive and wired to its own little switch. The builder expected someone to go for the obvious pack. The second battery was simply waiting for the first one to die.
   Its switch closes while you are still looking at it.
 )~";
 
@@ -127,9 +127,9 @@ inline constexpr char kRoomText15[] =
 // Section 16 (about 1018 characters): a closer look at the transmitter, its antenna and its tuning
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
-    R"~(  You leave the battery wires alone and lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will answer. Stop the shout, or send it where no one is listening, and the others stay asleep.
-  Or the letter is a bluff, a lie to keep you kneeling here while the seconds run out, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
+    R"~(  The battery wires can wait. You lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
+  When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will go off. Stop the shout, or send it where no one is listening, and the others stay asleep.
+  Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
 
@@ -143,7 +143,7 @@ inline constexpr char kRoomText17[] =
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
   Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
   You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, with nothing to do but wait for this one. Running down the stairs with your neighbors would save you. It would save no one else.
-  You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. The light out here in the corridor is poor. You have perhaps four minutes left, and you must decide how to get inside.
+  You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
 
 // Section 18 (about 1824 characters): ending: the player escapes, but fires across the city show
@@ -152,7 +152,7 @@ inline constexpr char kRoomText18[] =
     R"~(  The fire door at the foot of the stairs is not chained after all. The bar gives under your shoulder, the door slams back against the wall outside, and you are in the cold street with the bells behind you and no breath left to run with. You run anyway, across the road and onto the grass, toward the crowd in coats and slippers at the far end of the park.
   You are halfway there when the building jumps. There is no other word for it. The sound arrives a moment later, a blow in the chest that knocks you to your knees and sets every car alarm on the block wailing. When you look back, your floor is a black gap with smoke pouring out of it, and glass is still falling onto the sidewalk you crossed a few seconds ago.
   You are alive. Your neighbors are alive; you count them as they get up off the grass, and nobody is missing. For a little while that is all there is, and it feels like more than enough.
-  Then a phone rings in the crowd. Another. A man in a bathrobe answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
+  Then a phone rings in the crowd. Another. A man in pajamas answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
   The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
   The sun comes up on a city that is still counting. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
 
@@ -181,7 +181,7 @@ inline constexpr char kRoomText21[] =
 
 // Section 22 (about 640 characters): losing: lifting the box triggers a pressure switch
 inline constexpr char kRoomText22[] =
-    R"~(  The bulb in the corridor is too weak to work by, and the kitchen table has a good lamp over it. You slide your palms under the box, brace your knees and lift.
+    R"~(  The bulb in the corridor is a poor thing, more shadow than light, and the kitchen table has a good lamp over it. You slide your palms under the box, brace your knees and lift.
   It is heavier than you expected. It has barely cleared the mat when, from somewhere in its base, comes a second click, sharper than the first. You know that sound from training films, and you know what it means: the box was sitting on its own trigger, and you have just lifted it off.
   You have time to understand exactly what you have done, and no time to set it down again. The box leaves your hands by itself, and takes the door, the walls and the night with it.
 )~";
@@ -200,7 +200,7 @@ inline constexpr char kRoomText23[] =
 // Section 24 (about 743 characters): losing: cutting the transmitter's power leads
 inline constexpr char kRoomText24[] =
     R"~(  The letter said the other bombs are listening to this box by radio. Then silence the radio, and the city is safe whatever happens here. You reach past the battery pack to the pair of wires that runs from it to the transmitter in the corner and snip them, one and then the other.
-  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board shares the pack with the radio, and it knows to the last drop how much power the transmitter draws; when that draw stops, it reads the silence as a stranger's hand inside the box. The numbers on the display begin to tumble. The letter did warn you. You will not get your five minutes.
+  The green light on the transmitter goes out, and the box hums on as before. Then you hear a new sound, a thin, rising whine from the control board. The board shares the pack with the radio, and it knows to the last drop how much power the transmitter draws; when that draw stops, it reads the silence as a stranger's hand inside the box. The numbers on the display begin to tumble. The letter did warn you. You will not get the last two minutes of your five.
 )~";
 
 // Section 25 (about 842 characters): under the wrapping: a countdown display and three switches
@@ -231,23 +231,23 @@ inline constexpr char kRoomText27[] =
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
 // player runs for the stairs
 inline constexpr char kRoomText28[] =
-    R"~(  The letter called the radio the one thing to leave alone, so it matters. A voice needs a mouth: you find the two thin silver leads between its case and the copper loop of the antenna.
-  The first one parts under the cutters without a sound, and the green light does not so much as flicker. You cut the second, and wait.
+    R"~(  The letter called the radio the one thing not to touch, so it matters. You pass over its knurled tuning wheel, white scratch and all, and find the two thin silver leads between its case and the copper loop of the antenna.
+  The first one parts under the cutters without a sound, and the green light does not even flicker. You cut the second, and wait.
   Nothing happens, and nothing will until the display reaches zero: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
-  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights and the front doors are all that stand between you and the street, and that should be simple. Whether it is depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
+  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights, and only the front doors stand between you and the street. Whether they let you through depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut
 inline constexpr char kRoomText29[] =
-    R"~(  Blue, then. If the disarm switch is the trap, as its label all but promises, cutting its wires should take the trap out of play. You cut the blue pair close to the panel.
+    R"~(  Blue, then. If the disarm switch is the trap, as a label that friendly must be, cutting its wires should take the trap out of play. You cut the blue pair close to the panel.
   The board notices before you have even lifted the cutters away from the wires. The disarm line was never the way out. The board has held it closed since the clock started, as it holds the other two, and it has been waiting ever since, patiently, for one of them to open. Now one has.
 )~";
 
 // Section 30 (about 539 characters): losing: pressing the on/off switch
 inline constexpr char kRoomText30[] =
     R"~(  If the device has an on/off switch, the simplest answer may be the right one. It is what you would do with any machine that had gotten out of hand. You put your thumb on the switch marked ON/OFF and press.
-  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter: when this box speaks, the others answer. ON/OFF was never an off switch, only the cue to send, and the silence lasts exactly as long as the order takes to go out.
+  The red numbers vanish, and the hum stops with them. For one long second the box is silent, and you let out the breath you have been holding. Then you remember the letter, and what it said about the others. ON/OFF was never an off switch, only the cue to send, and the silence lasts exactly as long as the order takes to go out.
 )~";
 
 } // namespace content

@@ -313,11 +313,9 @@ std::vector<std::string> Words(const std::string &text) {
 TEST(ContentTest, NoPassageIsToldTwice) {
   // A reader on a second or third path meets every room again: six words in a row that two rooms
   // share are a repeated passage. The question asked before the reader's luck is tested may stay
-  // the same in every room that asks it, and room 24 quotes the letter's threat on purpose.
+  // the same in every room that asks it.
   const std::string question =
       "Be honest: how many times have you had to restart this story before reaching this page?";
-  const std::set<std::string> quoted = {"will not get your five minutes",
-                                        "you will not get your five"};
   std::map<std::string, int> firstRoom;
   for (const auto &r : kRoomTable) {
     std::string text = r.desc;
@@ -333,7 +331,7 @@ TEST(ContentTest, NoPassageIsToldTwice) {
     }
     for (const std::string &run : own) {
       auto [it, fresh] = firstRoom.emplace(run, r.id);
-      if (!fresh && !quoted.count(run))
+      if (!fresh)
         ADD_FAILURE() << "rooms " << it->second << " and " << r.id << " share \"" << run << "\"";
     }
   }

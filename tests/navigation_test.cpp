@@ -189,7 +189,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
        "Forget the bundle. The two thin"},
       {8, "Cut the transmitter's power wires", "The letter said the other bombs"},
       {8, "Leave the wires alone for now and take a proper look at the transmitter first",
-       "You leave the battery wires alone"},
+       "The battery wires can wait. You"},
       {10, "Continue...", "The box comes up off the"},
       {12, "Continue...", "The box does not go off"},
       {16, "Decide that this box is the only bomb, leave the transmitter and run for your life",
