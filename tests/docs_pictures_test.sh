@@ -93,8 +93,9 @@ manual)
         fi
       done
     else
-      # Another groff breaks lines and pages elsewhere: the words, with hyphenated ones joined.
-      words() { pdftotext "$1" - | perl -0pe 's/-\n(?=[a-z])//g' | tr -s '[:space:]' '\n'; }
+      # Another groff breaks lines and pages elsewhere, and sets the running heads in another
+      # order: the words, with hyphenated ones joined, counted regardless of their order.
+      words() { pdftotext "$1" - | perl -0pe 's/-\n(?=[a-z])//g' | tr -s '[:space:]' '\n' | sort; }
       if ! diff -u <(words "$committed") <(words "$scratch/now.pdf") >"$scratch/words.diff"; then
         head -n 40 "$scratch/words.diff"
         fail "the text of Qorvane_Readme.pdf ($groff_was) is not what docs/readme.ms makes now ($groff_now)"
