@@ -58,8 +58,10 @@ struct TNode {
 struct TTree {
   TScreen screen;          // what the objects show now
   std::vector<int> byteOf; // byte offset of each character of the passage, and of its end
-  TNode app{TKind::kApp}, frame{TKind::kFrame}, text{TKind::kText}, image{TKind::kImage},
-      note{TKind::kNote};
+  TNode app{TKind::kApp}, frame{TKind::kFrame}, text{TKind::kText}, image{TKind::kImage};
+  // The notification of the last announcement: a new object each time, since a screen reader
+  // may fold events of one object that come close together into the last.
+  std::unique_ptr<TNode> note;
   std::vector<std::unique_ptr<TNode>> buttons;
   uint32_t announcedMoves = 0;
   std::string announcedPicture;
@@ -90,7 +92,8 @@ std::vector<TNode *> Children(const TNode *n) {
     out.push_back(&gTree->image);
     for (auto &b : gTree->buttons)
       out.push_back(b.get());
-    out.push_back(&gTree->note);
+    if (gTree->note)
+      out.push_back(gTree->note.get());
   }
   return out;
 }
@@ -624,10 +627,21 @@ void Announce() {
   t.announcedMoves = t.screen.moves;
   const bool newPicture = t.screen.picture != t.announcedPicture;
   t.announcedPicture = t.screen.picture;
-  SetShowing(t.note, false);
-  atk_object_set_name(t.note.obj, fresh.c_str());
-  atk_object_set_description(t.note.obj, newPicture ? t.screen.picture.c_str() : "");
-  SetShowing(t.note, true);
+  const gint place = static_cast<gint>(2 + t.buttons.size()); // the notification is last
+  if (std::unique_ptr<TNode> gone = std::move(t.note)) {
+    SetShowing(*gone, false);
+    Emit(t.frame, "children-changed::remove", place, gone->obj);
+    reinterpret_cast<QvAccessible *>(gone->obj)->node = nullptr;
+    g_object_unref(gone->obj);
+  }
+  auto note = std::make_unique<TNode>(TKind::kNote);
+  note->box = t.screen.pane;
+  note->showing = false;
+  Make(*note, ATK_ROLE_NOTIFICATION, fresh.c_str(), &t.frame);
+  atk_object_set_description(note->obj, newPicture ? t.screen.picture.c_str() : "");
+  t.note = std::move(note);
+  Emit(t.frame, "children-changed::add", place, t.note->obj);
+  SetShowing(*t.note, true);
 }
 
 void Apply(std::unique_ptr<TScreen> next) {
@@ -639,7 +653,8 @@ void Apply(std::unique_ptr<TScreen> next) {
     atk_object_set_name(t.frame.obj, t.screen.title.c_str());
   t.text.box = t.screen.pane;
   t.image.box = t.screen.panel;
-  t.note.box = t.screen.pane;
+  if (t.note)
+    t.note->box = t.screen.pane;
   if (textChanged) {
     t.byteOf.clear();
     const char *s = t.screen.passage.c_str();
@@ -694,14 +709,63 @@ DBusHandlerResult WatchBus(DBusConnection *, DBusMessage *message, void *);
 
 // Starts the bridge on the desktop's accessibility bus, announces the window and reads out the
 // passage. May wait for the bus: only this thread does.
+void Connect();
+
+// The window is announced, and its opening read, only once the bridge has registered the game
+// with the desktop and learnt which events screen readers listen for: until then what it sends
+// can be lost (a busy registry answers slowly). Its questions and ours go over one connection and
+// are answered in order, so the answer to a question of ours, asked after the bridge has asked
+// its own, comes after the bridge's. Two rounds: the bridge asks for the listeners only once its
+// registration has been answered.
+struct TRound {
+  int left;
+};
+
+void Announced() {
+  gTree->announcedPassage.clear();
+  Activate(nullptr);
+  g_timeout_add(600, AnnounceOpening, nullptr);
+}
+
+void AskRegistry(int rounds);
+
+void Answered(DBusPendingCall *pending, void *data) {
+  dbus_pending_call_unref(pending);
+  AskRegistry(static_cast<TRound *>(data)->left - 1);
+}
+
+void AskRegistry(int rounds) {
+  static TRound round[3] = {{0}, {1}, {2}};
+  DBusConnection *bus = atspi_get_a11y_bus();
+  DBusMessage *ask =
+      rounds > 0 && bus
+          ? dbus_message_new_method_call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                         "org.a11y.atspi.Registry", "GetRegisteredEvents")
+          : nullptr;
+  DBusPendingCall *pending = nullptr;
+  // An answer that does not come within 2 s (a stopped registry) counts as one.
+  const bool asked = ask && dbus_connection_send_with_reply(bus, ask, &pending, 2000) && pending;
+  if (ask)
+    dbus_message_unref(ask);
+  if (!asked) {
+    Announced();
+    return;
+  }
+  dbus_pending_call_set_notify(pending, Answered, &round[std::min(rounds, 2)], nullptr);
+}
+
+// After the bridge's own registration, which it starts from an idle callback of high priority.
+gboolean AskAfterRegistration(gpointer) {
+  AskRegistry(2);
+  return G_SOURCE_REMOVE;
+}
+
 void Connect() {
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
     return;
   if (DBusConnection *bus = atspi_get_a11y_bus())
     dbus_connection_add_filter(bus, WatchBus, nullptr, nullptr);
-  gTree->announcedPassage.clear();
-  Activate(nullptr);
-  g_timeout_add(600, AnnounceOpening, nullptr);
+  g_idle_add_full(G_PRIORITY_LOW, AskAfterRegistration, nullptr, nullptr);
 }
 
 // The accessibility bus has gone (its launcher ended, the session's accessibility restarted):
@@ -711,8 +775,9 @@ gboolean BusLost(gpointer) {
   t.active = false;
   atk_bridge_adaptor_cleanup();
   // The bridge leaves each object's D-Bus id on it; the next bridge must give them new ones.
-  for (TNode *n : {&t.app, &t.frame, &t.text, &t.image, &t.note})
-    g_object_set_data(G_OBJECT(n->obj), "spi-dbus-id", nullptr);
+  for (TNode *n : {&t.app, &t.frame, &t.text, &t.image, t.note.get()})
+    if (n)
+      g_object_set_data(G_OBJECT(n->obj), "spi-dbus-id", nullptr);
   for (auto &b : t.buttons)
     g_object_set_data(G_OBJECT(b->obj), "spi-dbus-id", nullptr);
   SendToGame(a11y::kBusLost);
@@ -751,8 +816,6 @@ void *Serve(void *) {
   Make(t.frame, ATK_ROLE_FRAME, "", &t.app);
   Make(t.text, ATK_ROLE_TEXT, "Story", &t.frame);
   Make(t.image, ATK_ROLE_IMAGE, "Illustration", &t.frame);
-  Make(t.note, ATK_ROLE_NOTIFICATION, "", &t.frame);
-  t.note.showing = false;
   ApplyPending(nullptr);
   Connect();
   GMainLoop *loop = g_main_loop_new(context, FALSE);

@@ -31,7 +31,8 @@ def main():
     time.sleep(settle)
     first = tree.passage_text(frame)
     passage = first
-    spoken_wanted = []
+    # When the game opens: the window's title, then the opening passage.
+    spoken_wanted = [book["title"], opening(first)]
     lost = restarted = False
     for step, label in enumerate(book["route"], 1):
         where = f'move {step} ("{label}")'
