@@ -234,10 +234,11 @@ TEST(WaylandScreenTest, TheWindowFollowsTheOutputsScale) {
   ASSERT_TRUE(game.Started());
   ASSERT_EQ(WaitForWindow(sway, game).kind, TJson::TKind::kObject) << "no window appeared";
   TImage screen;
-  ExpectPanelShows(sway, 1, "brownBox.jpg", screen);
+  const TGrab grab = [&] { return sway.Grab(ContentRect(sway.Window("qorvane"))); };
+  ExpectPanelShows(grab, 1, "brownBox.jpg", screen);
 
   ASSERT_TRUE(sway.Msg({"output", "HEADLESS-1", "mode", "2560x1600", "scale", "2"}).Ok());
-  ExpectPanelShows(sway, 2, "brownBox.jpg", screen);
+  ExpectPanelShows(grab, 2, "brownBox.jpg", screen);
   EXPECT_EQ(ContentRect(sway.Window("qorvane")).w, kWindowW) << "room enough: no smaller";
 
   ASSERT_TRUE(sway.Msg({"output", "HEADLESS-1", "mode", "1920x1080", "scale", "2"}).Ok());
