@@ -241,13 +241,25 @@ EOF
     say "speech-dispatcher up in $(since "$orca_started")s"
 
     mkdir -p "$(dirname "$orca_log")"
-    # Orca ends at once when it finds another process of this user named "orca" (pgrep -x orca),
-    # and a PID namespace of our own cannot be had everywhere (not in a chroot). Started through
-    # python3 its process is named "python3": Orcas of sessions side by side do not see each
-    # other, and each has an accessibility bus of its own.
+    # Orca ends at once when `pgrep -u UID -x orca` finds another Orca of this user, and a PID
+    # namespace of our own cannot be had everywhere (not in a chroot, where sessions side by side
+    # see each other's processes). Orca gets a pgrep that counts only this session's processes:
+    # each session has an accessibility bus, a speech-dispatcher and an Orca of its own.
+    mkdir -p "$QORVANE_A11Y_SESSION/bin"
+    real_pgrep=$(command -v pgrep) || die "pgrep not found (apt-get install procps)"
+    cat >"$QORVANE_A11Y_SESSION/bin/pgrep" <<PGREP
+#!/bin/sh
+# pgrep for this accessibility session alone: the processes carrying its marker.
+for p in \$($real_pgrep "\$@"); do
+  tr '\\0' '\\n' <"/proc/\$p/environ" 2>/dev/null | grep -qx "QORVANE_A11Y_SESSION=$QORVANE_A11Y_SESSION" && echo "\$p"
+done
+exit 0
+PGREP
+    chmod +x "$QORVANE_A11Y_SESSION/bin/pgrep"
     # No braille: without a BRLTTY Orca would spend its start-up and shutdown trying to reach one.
     # Orca in English, whatever the game is run in: the log checks know its English role words.
-    LANGUAGE= LC_ALL=C.UTF-8 /usr/bin/python3 "$(command -v orca)" --disable braille \
+    PATH="$QORVANE_A11Y_SESSION/bin:$PATH" LANGUAGE= LC_ALL=C.UTF-8 \
+      /usr/bin/python3 "$(command -v orca)" --disable braille \
       --debug-file="$orca_log" >"$QORVANE_A11Y_SESSION/orca.out" 2>&1 &
     orca_pid=$!
     # Orca is listening once the registry lists its event listeners.
