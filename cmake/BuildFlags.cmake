@@ -6,8 +6,11 @@ target_compile_options(qorvane_build_flags INTERFACE -Wall -Wextra -Wpedantic)
 if(QORVANE_WERROR)
   target_compile_options(qorvane_build_flags INTERFACE -Werror)
 endif()
+# Without the check of dynamic types (vptr): it reads the type information of every class called
+# through, and the engine calls the window manager and the application object, whose information
+# lives with the window and the program, which the engine's own programs rightly do not link.
 if(QORVANE_SANITIZE)
   target_compile_options(qorvane_build_flags INTERFACE -fsanitize=address,undefined
-                         -fno-omit-frame-pointer -fno-sanitize-recover=all)
+                         -fno-sanitize=vptr -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(qorvane_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
