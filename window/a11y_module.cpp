@@ -57,7 +57,9 @@ struct TNode {
 
 struct TTree {
   TScreen screen;          // what the objects show now
-  std::vector<int> byteOf; // byte offset of each character of the passage, and of its end
+  // Byte offset of each character of the passage, and of its end: {0} for no passage, which is
+  // what a screen reader asking before the first screen has come finds.
+  std::vector<int> byteOf{0};
   TNode app{TKind::kApp}, frame{TKind::kFrame}, text{TKind::kText}, image{TKind::kImage};
   // The notification of the last announcement: a new object each time, since a screen reader
   // may fold events of one object that come close together into the last.
@@ -198,7 +200,7 @@ void InitComponent(gpointer iface, gpointer) {
 // ---- AtkText: the passage -------------------------------------------------------------------
 
 int CharCount() {
-  return gTree ? static_cast<int>(gTree->byteOf.size()) - 1 : 0;
+  return gTree && !gTree->byteOf.empty() ? static_cast<int>(gTree->byteOf.size()) - 1 : 0;
 }
 
 gchar *Slice(int start, int end) {
