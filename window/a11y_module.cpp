@@ -56,7 +56,7 @@ struct TNode {
 // ---- The tree, touched by the module's thread alone ----------------------------------------
 
 struct TTree {
-  TScreen screen;          // what the objects show now
+  TScreen screen; // what the objects show now
   // Byte offset of each character of the passage, and of its end: {0} for no passage, which is
   // what a screen reader asking before the first screen has come finds.
   std::vector<int> byteOf{0};
@@ -675,6 +675,9 @@ void Apply(std::unique_ptr<TScreen> next) {
     Announce();
 }
 
+void Connect();
+bool gShownOnce = false; // the first screen has come: the bridge may show the game
+
 gboolean ApplyPending(gpointer) {
   gApplyQueued = false;
   std::unique_ptr<TScreen> next;
@@ -682,8 +685,15 @@ gboolean ApplyPending(gpointer) {
     std::lock_guard<std::mutex> hold(gPendingLock);
     next = std::move(gPending);
   }
-  if (next)
-    Apply(std::move(next));
+  if (!next)
+    return G_SOURCE_REMOVE;
+  Apply(std::move(next));
+  // The game goes on the desktop's tree only once it has its title, passage and buttons: a
+  // screen reader that looks at once finds it whole.
+  if (!gShownOnce) {
+    gShownOnce = true;
+    Connect();
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -708,10 +718,6 @@ gboolean AnnounceOpening(gpointer) {
 }
 
 DBusHandlerResult WatchBus(DBusConnection *, DBusMessage *message, void *);
-
-// Starts the bridge on the desktop's accessibility bus, announces the window and reads out the
-// passage. May wait for the bus: only this thread does.
-void Connect();
 
 // The window is announced, and its opening read, only once the bridge has registered the game
 // with the desktop and learnt which events screen readers listen for: until then what it sends
@@ -762,6 +768,8 @@ gboolean AskAfterRegistration(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// Starts the bridge on the desktop's accessibility bus; the window is announced and its passage
+// read once the registry has answered. May wait for the bus: only this thread does.
 void Connect() {
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
     return;
@@ -819,7 +827,6 @@ void *Serve(void *) {
   Make(t.text, ATK_ROLE_TEXT, "Story", &t.frame);
   Make(t.image, ATK_ROLE_IMAGE, "Illustration", &t.frame);
   ApplyPending(nullptr);
-  Connect();
   GMainLoop *loop = g_main_loop_new(context, FALSE);
   g_main_loop_run(loop);
   return nullptr;
