@@ -44,8 +44,12 @@ def main():
         if tree.notification_text(frame) is not None or step == 1:
             note = tree.wait_for(f"{where}: a notification with the new passage",
                                  lambda: tree.notification_text(frame), timeout=5)
-            if " ".join(note.split()) != " ".join(new.split()):
-                raise Failure(f"{where}: the notification says {note[:80]!r}, the passage {new[:80]!r}")
+            said, shown = " ".join(note.split()), " ".join(new.split())
+            if said != shown:
+                at = next((i for i, (a, b) in enumerate(zip(said, shown)) if a != b), min(len(said), len(shown)))
+                raise Failure(f"{where}: the notification and the passage part at character {at} of "
+                              f"{len(said)} and {len(shown)}: {said[max(0, at - 40):at + 60]!r} "
+                              f"against {shown[max(0, at - 40):at + 60]!r}")
         if label == books.RESTART:
             # The first screen has the title and the introduction before the first room's passage.
             if " ".join(new.split())[:200] not in " ".join(first.split()):

@@ -236,7 +236,7 @@ EOF
     speech-dispatcher --run-single --timeout 0 --log-dir "$QORVANE_A11Y_SESSION" \
       >"$QORVANE_A11Y_SESSION/speechd.out" 2>&1 &
     speechd=$!
-    wait_until 10 "speech-dispatcher's socket" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    wait_until 30 "speech-dispatcher's socket" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
       die "speech-dispatcher did not start: $(tail -3 "$QORVANE_A11Y_SESSION/speechd.out")"
     say "speech-dispatcher up in $(since "$orca_started")s"
 

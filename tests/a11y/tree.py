@@ -98,8 +98,9 @@ def passage(root):
 
 
 def passage_text(root):
-    text = passage(root).queryText()
-    return text.getText(0, text.characterCount)
+    # To the end in one call: a count asked for first may be the last passage's, and the text
+    # asked for after it the next passage's first characters.
+    return passage(root).queryText().getText(0, -1)
 
 
 def picture(root):
@@ -170,8 +171,7 @@ def notification_text(root):
     for o in descendants(root):
         if o.getRole() == pyatspi.ROLE_NOTIFICATION and has_state(o, pyatspi.STATE_SHOWING):
             if "Text" in o.get_interfaces():
-                text = o.queryText()
-                return text.getText(0, text.characterCount)
+                return o.queryText().getText(0, -1)
             return o.name
     return None
 
