@@ -7,7 +7,8 @@
 #   content   the book: tables, prose, the codes it shares with the engine, the title; data only
 #   engine    world/ and story/, over the book; of the window and the program it sees only the two
 #             declarations it calls through (window_mgr.h, app.h), and it links no toolkit
-#   toolkit   window/toolkit.cpp, FLTK's calls that the game and the bench's minimal program share
+#   toolkit   window/toolkit.cpp, FLTK's calls that the game and the bench's minimal program share,
+#             and the reading of the desktop's settings (window/xsettings.h)
 #   window    the window, over the engine and the book; of the program only app.h
 #   a11y      the screen-reader module: the picture of the screen it is handed, nothing else
 #   app       the program, over everything
@@ -19,7 +20,7 @@ set(QORVANE_LAYERS
     "base|base"
     "content|content"
     "engine|content,world,story,window/window_mgr.h,app/app.h"
-    "toolkit|base,window/toolkit.h"
+    "toolkit|base,window/toolkit.h,window/xsettings.h"
     "window|base,content,world,story,window,app/app.h"
     "a11y|window/a11y_screen.h"
     "app|base,content,world,story,window,app"

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "app/app.h"
 #include "content/codes.h"
@@ -577,16 +579,67 @@ TEST_F(WindowTest, ADoubleClickIsOnePress) {
   EXPECT_TRUE(App->currentRm != room || PaneText() != before) << "a single click was lost";
 }
 
+// A stand-in for the desktop's settings daemon (gsd-xsettings, xfsettingsd): on a connection of
+// its own it owns the screen's settings selection and publishes a double-click time, as a list
+// of one integer setting, until it goes.
+class TSettingsDaemon {
+public:
+  explicit TSettingsDaemon(uint32_t doubleClickMs) : d_(XOpenDisplay(nullptr)) {
+    if (!d_)
+      return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    const std::string name = "Net/DoubleClickTime";
+    std::vector<unsigned char> list = {0, 0, 0, 0}; // least significant byte first
+    auto card = [&list](uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i)
+        list.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    card(1, 4); // serial
+    card(1, 4); // one setting:
+    card(0, 2); // an integer,
+    card(static_cast<uint32_t>(name.size()), 2);
+    list.insert(list.end(), name.begin(), name.end());
+    list.insert(list.end(), (4 - name.size() % 4) % 4, 0);
+    card(0, 4); // last changed
+    card(doubleClickMs, 4);
+    const Atom settings = XInternAtom(d_, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(d_, w_, settings, settings, 8, PropModeReplace, list.data(),
+                    static_cast<int>(list.size()));
+    const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(d_));
+    XSetSelectionOwner(d_, XInternAtom(d_, selection.c_str(), False), w_, CurrentTime);
+    XSync(d_, False);
+  }
+  ~TSettingsDaemon() {
+    if (d_)
+      XCloseDisplay(d_); // the selection goes with the window
+  }
+  bool Running() const { return d_ != nullptr; }
+
+private:
+  Display *d_;
+  Window w_ = None;
+};
+
 // A second click on the same spot is dropped only while it can be the second half of a double
-// click (400 ms, X11's double-click time); one a player makes later, after reading the next room,
-// presses the button now there, though FLTK's own click counter still spans it.
+// click: within the desktop's double-click time, 400 ms (X11's usual) when the desktop publishes
+// none. One a player makes later, after reading the next room, presses the button now there,
+// though FLTK's own click counter still spans it.
 TEST_F(WindowTest, ASecondClickAfterTheDoubleClickTimeIsAPress) {
   const struct {
-    double after; // seconds from the first click's press to the second's
+    uint32_t desktopMs; // 0: no settings daemon
+    double after;       // seconds from the first click's press to the second's
     bool pressed;
-  } cases[] = {{0.2, false}, {0.5, true}, {0.8, true}};
+  } cases[] = {{0, 0.2, false},   {0, 0.5, true},   {0, 0.8, true},   {250, 0.3, true},
+               {700, 0.5, false}, {700, 0.8, true}, {20, 0.05, false}}; // a time under a tenth of a
+                                                                        // second is kept to a tenth
   for (const auto &c : cases) {
-    SCOPED_TRACE("second click after " + std::to_string(c.after) + " s");
+    SCOPED_TRACE("desktop's time " + std::to_string(c.desktopMs) + " ms, second click after " +
+                 std::to_string(c.after) + " s");
+    std::unique_ptr<TSettingsDaemon> daemon;
+    if (c.desktopMs) {
+      daemon = std::make_unique<TSettingsDaemon>(c.desktopMs);
+      ASSERT_TRUE(daemon->Running());
+    }
     Pump(1.2); // the previous case's clicks are no longer counted by FLTK
     PutPlayerIn(1);
     Fl_Button *go = ButtonLabelled("Continue the adventure...");

@@ -5,6 +5,7 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/platform.H>
+#include <X11/Xlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 
 #include "base/diagnostics.h"
+#include "window/xsettings.h"
 
 #if FL_API_VERSION >= 10400
 #define QORVANE_FLTK_SCALES 1
@@ -301,6 +303,57 @@ float Scale(Fl_Window *) {
 void DrawAtLayoutSize(Fl_RGB_Image *, int, int) {}
 
 #endif
+
+namespace {
+
+Display *XDisplayOrNull() {
+#if QORVANE_FLTK_SCALES
+  return fl_x11_display();
+#else
+  return fl_display;
+#endif
+}
+
+int IgnoreXError(Display *, XErrorEvent *) {
+  return 0;
+}
+
+} // namespace
+
+int DoubleClickMs() {
+  constexpr int kUsual = 400;
+  Display *d = XDisplayOrNull();
+  if (!d)
+    return kUsual;
+  static Atom selection = None, settings = None;
+  if (selection == None) {
+    char name[32];
+    std::snprintf(name, sizeof name, "_XSETTINGS_S%d", DefaultScreen(d));
+    selection = XInternAtom(d, name, False);
+    settings = XInternAtom(d, "_XSETTINGS_SETTINGS", False);
+  }
+  const Window owner = XGetSelectionOwner(d, selection);
+  if (owner == None)
+    return kUsual;
+  // The daemon may end between the two requests: its window gone is no time published, not an
+  // error for the toolkit to report. Errors already on their way go to the toolkit first.
+  XSync(d, False);
+  auto *toolkitHandler = XSetErrorHandler(IgnoreXError);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char *data = nullptr;
+  // At most 64 KiB of another program's list; a time further on is not found.
+  const int status = XGetWindowProperty(d, owner, settings, 0, (64 << 10) / 4, False, settings,
+                                        &type, &format, &items, &after, &data);
+  XSetErrorHandler(toolkitHandler);
+  int32_t ms = kUsual;
+  const bool found = status == Success && data && type == settings && format == 8 &&
+                     xsettings::FindInt(data, items, "Net/DoubleClickTime", ms);
+  if (data)
+    XFree(data);
+  return found ? std::clamp<int32_t>(ms, 100, 1000) : kUsual;
+}
 
 int DevicePixels(int units, float scale) {
   if (units <= 0)

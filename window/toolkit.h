@@ -40,6 +40,12 @@ void PrepareScale(int w, int h);
 // (an event, no timer); FLTK 1.3 cannot scale, and nothing happens there.
 void FollowScreens(int w, int h, void (*changed)());
 
+// The desktop's double-click time in milliseconds, as the player set it: on X11 the desktop's
+// settings daemon publishes it (XSETTINGS "Net/DoubleClickTime"), read afresh on each call. 400,
+// X11's usual time and GTK's and Qt's default, where none is published and on Wayland, which has
+// no such setting for a client to read; a published time is kept within 100..1000.
+int DoubleClickMs();
+
 // The factor from layout units to device pixels for the screen the window is on (1 on FLTK 1.3).
 float Scale(Fl_Window *window);
 

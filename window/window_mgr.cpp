@@ -47,16 +47,15 @@ TWindowMgr *WindowMgr = nullptr;
 
 namespace {
 
-// X11's double-click time (GTK's and Qt's default too). FLTK's own click counter spans about a
-// second, longer than any desktop's, which would drop a second press a player means.
-constexpr std::chrono::milliseconds kDoubleClickTime{400};
 std::chrono::steady_clock::time_point gLastPress; // the last press taken
 
 } // namespace
 
+// Within the desktop's double-click time only: FLTK's own click counter spans about a second,
+// longer than any desktop's, which would drop a second press a player means.
 bool SecondClickOfADoubleClick(bool repeated) {
   const auto now = std::chrono::steady_clock::now();
-  if (repeated && now - gLastPress < kDoubleClickTime)
+  if (repeated && now - gLastPress < std::chrono::milliseconds(toolkit::DoubleClickMs()))
     return true;
   gLastPress = now;
   return false;
