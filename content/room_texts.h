@@ -86,7 +86,7 @@ inline constexpr char kRoomText09[] =
 inline constexpr char kRoomText10[] =
     R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, on the far side of the park, stand the big steel dumpsters where the block's trash is collected. They are thick-walled, they are empty at this hour, and there is nobody near them.
   If you can get the box down the stairs and across the grass in under three minutes, the steel will swallow most of the blast and the building will stand. You do not think about the radio, or about the letter's other bombs. One thing at a time.
-  You fold the flaps of the box shut over the wiring, push the cutters into your pocket and kneel in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
+  You fold the flaps of the box shut over the wiring, push the cutters into your pocket and shift to kneel square in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
   Four floors down. Across the road. Across the park. You set your jaw, and lift.
 )~";
 
@@ -100,7 +100,7 @@ inline constexpr char kRoomText11[] =
 // frequency
 inline constexpr char kRoomText12[] =
     R"~(  You do not need to silence the radio, only to retune it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it, and a number on a scale is the easiest thing in this box to change.
-  You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it glows steady again.
+  You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it burns steady again.
 )~";
 
 // Section 13 (about 997 characters): losing: tearing out the battery wires; a hidden second battery
@@ -128,8 +128,8 @@ inline constexpr char kRoomText15[] =
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
     R"~(  The battery wires can wait. You lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  This is the throat the order will come from: one shout on that one frequency, and every bomb in the city tuned to it goes off. Stop the shout, or send it where no one is listening, and the others stay asleep.
-  Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Whoever hands out bombs before dawn is not someone whose word you have to take.
+  Every bomb in the city tuned to that setting hangs on a single shout from this case and goes off the instant it hears one. Stop the shout, or send it where no one is listening, and the others stay asleep.
+  Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Someone who hands out bombs before dawn has no word you are bound to take.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
 
@@ -143,7 +143,7 @@ inline constexpr char kRoomText17[] =
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
   Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
   You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, with nothing to do but wait for this one. Running down the stairs with your neighbors would save you. It would save no one else.
-  You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. You have perhaps four minutes left, and you must decide how to get inside.
+  You kneel at the box again with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
 
 // Section 18 (about 1824 characters): ending: the player escapes, but fires across the city show
@@ -231,9 +231,9 @@ inline constexpr char kRoomText27[] =
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
 // player runs for the stairs
 inline constexpr char kRoomText28[] =
-    R"~(  The letter called the radio the one thing not to touch, so it matters. You leave the little tuning wheel on its face alone and find the two thin silver leads between its case and the copper loop of the antenna.
+    R"~(  The letter called the radio the one thing not to touch, so it matters. You pass over the tuning wheel on its face and find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not even flicker. You cut the second, and wait.
-  Nothing happens. The order is still in there, waiting for the display to reach zero, and the transmitter will give it on time. But whatever it says now, it will say to the inside of a cardboard box.
+  The box goes on humming. The order is still in there, waiting for the display to reach zero, and the transmitter will give it on time. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
   The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights, and only the front doors stand between you and the street. Whether they let you through depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
