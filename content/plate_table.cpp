@@ -15,7 +15,7 @@ constexpr TPlateRow kPlateTable[kPlateCount] = {
     {"data/media/img/brownBox.jpg", "A parcel wrapped in brown paper and string stands on the mat outside an apartment door under a bare bulb. On top lie a white envelope, red-handled wire cutters and a box-knife."},
     {"data/media/img/buildingExplosion.jpg", "An upper floor of a brick apartment building is a black gap pouring smoke over the roof, every window around it blown out by the blast."},
     {"data/media/img/electronics.jpg", "The opened box holds gray blocks of explosive, a six-cell battery pack, a green control board wired to the switch panel and to a detonator, and in one corner a small black radio with a green light."},
-    {"data/media/img/fire-escape.jpg", "A figure runs down a stairwell past the painted floor numbers 5 and 4 as a red alarm bell rings on the wall. A pink slipper lies on a step of the flight below."},
+    {"data/media/img/fire-escape.jpg", "A figure runs down a stairwell past the painted floor numbers 5 and 4, one hand on the rail, as a red alarm bell rings on the wall. A caged bulb lights the stairs."},
     {"data/media/img/flames.jpg", "A fireball bursts outward, white at its heart and orange at its edges, flinging dark fragments and bright shards through black smoke."},
     {"data/media/img/paperNote.jpg", "Two hands hold a typed sheet headed GOOD MORNING, AGENT over the corridor floor, beside a torn-open envelope and the string-tied parcel."},
     {"data/media/img/tunerCircuit.jpg", "A small black radio case shows a glowing green light and a knurled tuning wheel beside a numbered scale, a white scratch marking one setting. Two thin silver leads rise from its top toward the copper antenna wires."},

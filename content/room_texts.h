@@ -14,7 +14,7 @@ inline constexpr char kRoomText01[] =
   You pull on yesterday's clothes, take the flashlight from the bedside drawer and go to the door without switching on a light. The peephole shows an empty corridor lit by the one weak bulb the landlord never replaces. You wait a full minute. Then you slide back the chain, turn the lock and open the door a hand's width.
   On the mat stands a parcel. It is a cardboard box about the size of a small suitcase, wrapped in brown paper and tied with string. There is no stamp, no postmark, no courier's label. A white envelope is taped flat to the top, and your name is typed across it in capitals. Beside the envelope, laid out neatly, are a pair of red-handled wire cutters and a box-knife with its blade out.
   Someone has brought you a puzzle, and the tools to solve it with. You know exactly what the tools mean: whoever left this wants it opened, and wants you to be the one who opens it.
-  You crouch beside it and play the flashlight over the paper. No wires show, no grease stains, no smell of almonds. The box does not tick, but that tells you nothing; nothing built in the last twenty years ticks. The bomb squad is forty minutes away at this time of night, and whoever knocked knew that too.
+  You kneel beside it and play the flashlight over the paper. No wires show, no grease stains, no smell of almonds. The box does not tick, but that tells you nothing; nothing built in the last twenty years ticks. The bomb squad is forty minutes away at this time of night, and whoever knocked knew that too.
   You slip the cutters and the knife into your pocket. Then you look again at the envelope with your name on it. It may tell you what you are up against. Carefully, with two fingers, you begin to lift it from the box.
 )~";
 
@@ -30,8 +30,8 @@ inline constexpr char kRoomText02[] =
 // Section 3 (about 581 characters): the player gives up and runs for the stairs with less than a
 // minute left
 inline constexpr char kRoomText03[] =
-    R"~(  It is a bluff. It has to be. Nobody could plant bombs all over the city and tie every one of them to a parcel on your doormat. You leave the box humming on the mat and run.
-  You keep the count under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on while you get up. Thirty. At the bottom waits the fire door, the one the janitor keeps threatening to chain shut.
+    R"~(  It is all talk. It has to be. Nobody could plant bombs all over the city and tie every one of them to a parcel on your doormat. You leave it humming there and run.
+  You keep the count under your breath. Forty. On the third floor you miss a step and go down hard on one knee, and the count runs on while you get up. Thirty. Twenty on the last flight, and at the bottom waits the fire door, the one the janitor keeps threatening to chain shut.
   From here on your hands cannot help you; only the luck you have saved can. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
@@ -86,7 +86,7 @@ inline constexpr char kRoomText09[] =
 inline constexpr char kRoomText10[] =
     R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, on the far side of the park, stand the big steel dumpsters where the block's trash is collected. They are thick-walled, they are empty at this hour, and there is nobody near them.
   If you can get the box down the stairs and across the grass in under three minutes, the steel will swallow most of the blast and the building will stand. You do not think about the radio, or about the letter's other bombs. One thing at a time.
-  You fold the flaps of the box shut over the wiring, push the cutters into your pocket and kneel in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
+  You fold the flaps of the box shut over the wiring, push the cutters into your pocket and shift to kneel square in front of it. You work your fingers under the corners of the base the way you would lift a heavy crate, bend your knees, keep your back straight, and take a breath.
   Four floors down. Across the road. Across the park. You set your jaw, and lift.
 )~";
 
@@ -100,13 +100,13 @@ inline constexpr char kRoomText11[] =
 // frequency
 inline constexpr char kRoomText12[] =
     R"~(  You do not need to silence the radio, only to retune it. The other bombs are listening on one frequency, the one marked with the white scratch. Whoever built them had to pick one and stick to it, and a number on a scale is the easiest thing in this box to change.
-  You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it glows steady again.
+  You set your fingertip against the little knurled wheel. It is stiff, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch, past the numbers on the scale, all the way around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it burns steady again.
 )~";
 
 // Section 13 (about 997 characters): losing: tearing out the battery wires; a hidden second battery
 // fires
 inline constexpr char kRoomText13[] =
-    R"~(  Kill the power at its source, and everything that feeds on it dies too. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
+    R"~(  The pack is all that keeps the board alive, and the board is all that can fire the detonator. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
   The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells, still ringing through the building. The clock is dead. You have done it, and your hands only start to shake now that it is over.
   Then, from deep between the gray blocks, a new light shows. It is small and amber, and it was not there before. You pry two blocks apart with clumsy fingers and find a second battery, flat as a playing card, tucked beneath the explosive and wired to its own little switch. The builder expected someone to go for the obvious pack. The second battery was simply waiting for the first one to die.
   Its switch closes while you are still looking at it.
@@ -128,8 +128,8 @@ inline constexpr char kRoomText15[] =
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
     R"~(  The battery wires can wait. You lean over the little black case in the far corner. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry its voice out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  When the count runs out, this box will shout its order on that one frequency, and every bomb in the city tuned to it will go off. Stop the shout, or send it where no one is listening, and the others stay asleep.
-  Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Whoever leaves a bomb on a doormat is not someone whose word you have to take.
+  Every bomb in the city tuned to that setting hangs on a single shout from this case and goes off the instant it hears one. Stop the shout, or send it where no one is listening, and the others stay asleep.
+  Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Someone who hands out bombs before dawn has no word you are bound to take.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
 
@@ -143,7 +143,7 @@ inline constexpr char kRoomText17[] =
   You call the task force on your way back and give the duty officer the address, the floor and the words "radio-linked devices, city-wide." She asks you to stay on the line; there is no time, and you hang up.
   Below you doors are banging open, floor after floor, and the stairwell fills with feet going down: a child crying, someone calling a name, a dog barking at the bells. The building is starting to empty. Yours is the only apartment with anyone left in it.
   You go back to the parcel. The hum has not changed. Somewhere inside that box a clock is running. Out in the city, if the letter is true, other boxes with no clocks of their own lie in the dark, with nothing to do but wait for this one. Running down the stairs with your neighbors would save you. It would save no one else.
-  You kneel beside the box with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. You have perhaps four minutes left, and you must decide how to get inside.
+  You kneel at the box again with the cutters and the box-knife. The string comes away easily, and the brown paper is only folded, not glued. Beneath it is plain cardboard, its flaps sealed with brown tape. You have perhaps four minutes left, and you must decide how to get inside.
 )~";
 
 // Section 18 (about 1824 characters): ending: the player escapes, but fires across the city show
@@ -152,9 +152,9 @@ inline constexpr char kRoomText18[] =
     R"~(  The fire door at the foot of the stairs is not chained after all. The bar gives under your shoulder, the door slams back against the wall outside, and you are in the cold street with the bells behind you and no breath left to run with. You run anyway, across the road and onto the grass, toward the crowd in coats and slippers at the far end of the park.
   You are halfway there when the building jumps. There is no other word for it. The sound arrives a moment later, a blow in the chest that knocks you to your knees and sets every car alarm on the block wailing. When you look back, your floor is a black gap with smoke pouring out of it, and glass is still falling onto the sidewalk you crossed a few seconds ago.
   You are alive. Your neighbors are alive; you count them as they get up off the grass, and nobody is missing. For a little while that is all there is, and it feels like more than enough.
-  Then a phone rings in the crowd. Another. A man in pajamas answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, like a door slammed in another house.
-  The box on your doormat was not the only one. It was the one that gave the order, and you let it give it.
-  The sun comes up on a city that is still counting. You saved the people in your building, and no one else. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
+  Then a phone rings in the crowd. Another. A man in pajamas answers his, listens, and sits down on the grass where he stands. Someone has a radio, and the voice on it is reading out street names, and it does not stop. Over the rooftops to the east a red glow is rising against the clouds. Beyond it, down by the river, a second blooms as you watch, and its sound rolls across the city a few seconds later, flat and far away, hardly louder than the car alarms.
+  The box you left upstairs was not the only one. It was the one that gave the order, and you let it give it.
+  The sun comes up on a city that is still counting. You saved the people in your building, and only them. Out there, in places where people were sleeping, the letter has kept its promise, and for the rest of your life you will wonder what would have happened if you had stayed one more minute with the little black box and its tuning wheel.
 
   THE END
 )~";
@@ -168,8 +168,8 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. When the time comes, the transmitter will speak on a setting that no receiver in the city is waiting on.
-  There is nothing more you can do here, and less than a minute left to do it in. You scramble to your feet and run for the stairs.
+    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. The transmitter will have its say at zero all the same, but on a setting that no receiver in the city is waiting on.
+  Less than a minute shows on the display, and four floors lie between you and the street. You scramble to your feet and run for the stairs.
   Halfway down the second flight you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and jump the last steps of every flight after that, the bells ringing at every landing. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
@@ -189,8 +189,8 @@ inline constexpr char kRoomText22[] =
 // Section 23 (about 1032 characters): ending: a jammed fire door delays the player, who dies as the
 // building falls
 inline constexpr char kRoomText23[] =
-    R"~(  You reach the foot of the stairs with twenty seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has kept his word at last, and he picked this night to do it.
-  Twenty seconds. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four floors above you your apartment blows apart.
+    R"~(  You reach the foot of the stairs with fifteen seconds to spare by your count and throw your shoulder against the fire door that leads out to the street. It gives an inch and stops dead. Through the gap you see a chain looped around the outside bar and padlocked. The janitor has kept his word at last, and he picked this night to do it.
+  Ten, perhaps, by now. The front entrance is the length of the ground-floor hall away, past the mailboxes and the bulletin board with its faded flyers. You turn to run for it, and four floors above you your apartment blows apart.
   The stairwell brings the blast down to you. It comes as a roar and a wall of hot dust, and behind it the landings above shed their concrete, flight after flight, down the shaft of the stairs onto the spot where you stand. You get one arm over your head. There is a weight on your back, then cold tile against your cheek, then the dark.
   Every reader starts this book with a little luck. Yours was spent, one restart at a time, long before you reached these stairs.
 
@@ -231,9 +231,9 @@ inline constexpr char kRoomText27[] =
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
 // player runs for the stairs
 inline constexpr char kRoomText28[] =
-    R"~(  The letter called the radio the one thing not to touch, so it matters. You pass over its knurled tuning wheel, white scratch and all, and find the two thin silver leads between its case and the copper loop of the antenna.
+    R"~(  The letter called the radio the one thing not to touch, so it matters. You pass over the tuning wheel on its face and find the two thin silver leads between its case and the copper loop of the antenna.
   The first one parts under the cutters without a sound, and the green light does not even flicker. You cut the second, and wait.
-  Nothing happens, and nothing will until the display reaches zero: then the board will wake the transmitter, and it will send its order. But whatever it says now, it will say to the inside of a cardboard box.
+  The box goes on humming. The order is still in there, waiting for the display to reach zero, and the transmitter will give it on time. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop the bomb, but you have stopped what it was meant to start. You pocket the cutters and go.
   The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face turned up toward your floor. Two more flights, and only the front doors stand between you and the street. Whether they let you through depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";

@@ -184,7 +184,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
       {8,
        "Grip the whole twisted bundle of wires and tear it out of the battery housing in one hard "
        "pull",
-       "Kill the power at its source,"},
+       "The pack is all that keeps"},
       {8, "Cut the two single wires that lead from the control board to the detonator",
        "Forget the bundle. The two thin"},
       {8, "Cut the transmitter's power wires", "The letter said the other bombs"},
@@ -193,7 +193,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
       {10, "Continue...", "The box comes up off the"},
       {12, "Continue...", "The box does not go off"},
       {16, "Decide that this box is the only bomb, leave the transmitter and run for your life",
-       "It is a bluff. It has"},
+       "It is all talk. It has"},
       {16, "Cut the leads from the transmitter to its antenna", "The letter called the radio the"},
       {16, "Turn the tuning wheel and simply change the radio's frequency",
        "You do not need to silence"},
