@@ -271,4 +271,65 @@ TEST(ScreenFitTest, TheWindowFitsTheScreenWhateverTheFactor) {
   }
 }
 
+// The screen changes under the running game: the desktop's display settings set 640x480, then
+// 1024x768 again. The window is fitted to the smaller screen with both fixed buttons in reach, and
+// takes its full size again once there is room. (Xephyr, since Xvfb's RandR changes nothing.)
+TEST(ScreenFitTest, TheWindowFitsAgainWhenTheScreenChanges) {
+  using namespace layout;
+  TXvfb host("1600x1200");
+  ASSERT_FALSE(host.Name().empty()) << "Xvfb did not start";
+  TXvfb server("1024x768", 24, host.Name());
+  ASSERT_FALSE(server.Name().empty()) << "Xephyr did not start (apt-get install xserver-xephyr)";
+  Display *d = XOpenDisplay(server.Name().c_str());
+  ASSERT_NE(d, nullptr) << "cannot open " << server.Name();
+  TScopedEnv env({{"DISPLAY", server.Name().c_str()},
+                  {"WAYLAND_DISPLAY", nullptr},
+                  {"FLTK_SCALING_FACTOR", nullptr}});
+  TChild game({QORVANE_BINARY}, QORVANE_SOURCE_DIR, true);
+  const Window w = WaitForGameWindow(d, game);
+  if (!w)
+    kill(game.Pid(), SIGKILL);
+  ASSERT_NE(w, 0u) << game.ReadAll();
+  struct TPlace {
+    int x, y, w, h;
+  };
+  auto place = [d, w] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return TPlace{x, y, a.width, a.height};
+  };
+  const struct {
+    const char *screen;
+    int w, h; // the window's size in pixels once it has followed
+  } steps[] = {{"640x480", 640, 480}, {"1024x768", kWindowW, kWindowH}};
+  for (const auto &step : steps) {
+    SCOPED_TRACE(std::string("screen set to ") + step.screen);
+    TChild xrandr({"/usr/bin/xrandr", "-s", step.screen}, "/", true);
+    ASSERT_EQ(xrandr.WaitExit(10), 0) << xrandr.ReadAll();
+    TPlace now{};
+    for (int i = 0; i < 100; ++i) {
+      now = place();
+      if (now.w == step.w && now.h == step.h)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(now.w, step.w);
+    EXPECT_EQ(now.h, step.h);
+    // Both fixed buttons lie on the screen.
+    const double scale = static_cast<double>(now.w) / kWindowW;
+    const Screen *screen = DefaultScreenOfDisplay(d);
+    EXPECT_LE(now.x + std::lround((kInstructionsX + kFixedW) * scale), WidthOfScreen(screen))
+        << "Instructions is out of reach at x " << now.x;
+    EXPECT_LE(now.y + std::lround((kFixedY + kBtnH) * scale), HeightOfScreen(screen))
+        << "the fixed buttons are out of reach at y " << now.y;
+  }
+  RequestClose(d, w);
+  const int status = game.WaitExit(10);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  XCloseDisplay(d);
+}
+
 } // namespace

@@ -65,6 +65,8 @@ wayland_tools() {
   echo libdecor-0-plugin-1-cairo
   [[ $tests -eq 1 ]] && echo sway grim libwayland-dev libdecor-0-plugin-1-gtk \
     mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools libglib2.0-dev
+  # And an X11 screen resized under the running game: a Xephyr, which xrandr can resize.
+  [[ $tests -eq 1 ]] && echo xserver-xephyr x11-xserver-utils
   return 0
 }
 

@@ -128,24 +128,28 @@ TScopedEnv::~TScopedEnv() {
   }
 }
 
-TXvfb::TXvfb(const std::string &size, int depth) {
+TXvfb::TXvfb(const std::string &size, int depth, const std::string &inside) {
   int fds[2];
   if (pipe(fds) != 0)
     return;
   const std::string fd = std::to_string(fds[1]);
   // The server ends with the thread that started it, however that ends (a test killed, or the
   // game's _exit inside an in-process test, skips every destructor): setpriv asks the kernel for
-  // SIGTERM then, before it becomes Xvfb. Its output goes nowhere, so that even a server left
-  // behind would never hold CTest's pipe open.
-  server_ = std::make_unique<TChild>(
-      std::vector<std::string>{"/usr/bin/setpriv", "--pdeathsig", "TERM", "--", "/usr/bin/Xvfb",
-                               "-displayfd", fd, "-screen", "0", size + "x" + std::to_string(depth),
-                               "-nolisten", "tcp", "-noreset"},
-      "/", [&](posix_spawn_file_actions_t *fa) {
-        posix_spawn_file_actions_addclose(fa, fds[0]);
-        posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-      });
+  // SIGTERM then, before it becomes the server. Its output goes nowhere, so that even a server
+  // left behind would never hold CTest's pipe open.
+  std::vector<std::string> args{"/usr/bin/setpriv", "--pdeathsig", "TERM", "--"};
+  if (inside.empty())
+    args.insert(args.end(), {"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0",
+                             size + "x" + std::to_string(depth)});
+  else
+    args.insert(args.end(), {"/usr/bin/env", "DISPLAY=" + inside, "/usr/bin/Xephyr", "-displayfd",
+                             fd, "-screen", size + "x" + std::to_string(depth), "-resizeable"});
+  args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
+  server_ = std::make_unique<TChild>(args, "/", [&](posix_spawn_file_actions_t *fa) {
+    posix_spawn_file_actions_addclose(fa, fds[0]);
+    posix_spawn_file_actions_addopen(fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  });
   close(fds[1]);
   // Xvfb writes the number and the newline apiece, and ends if the pipe has closed between.
   std::string number;

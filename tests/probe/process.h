@@ -65,9 +65,13 @@ private:
 
 // A private Xvfb with one screen of a given size ("1024x768") and depth, for a game started as a
 // child; Name() is empty when it did not start.
+//
+// With `inside` (a display's name), a Xephyr in a window on that display instead: an X server
+// whose screen RandR can resize while a game runs (`xrandr -s 640x480`), as a desktop's display
+// settings do. Xvfb's own RandR refuses any change of its screen.
 class TXvfb {
 public:
-  explicit TXvfb(const std::string &size, int depth = 24);
+  explicit TXvfb(const std::string &size, int depth = 24, const std::string &inside = "");
   ~TXvfb(); // ended with SIGTERM, so that it removes its socket and lock before the next starts
   TXvfb(const TXvfb &) = delete;
   TXvfb &operator=(const TXvfb &) = delete;
