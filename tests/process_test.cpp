@@ -483,8 +483,8 @@ std::vector<unsigned char> ChoiceButtonPixels(const char *lang) {
 // toolkit's default "sans" with that font, which has no Latin letters: the labels would be empty
 // boxes. They are drawn in the face the story pane finds, as under C.UTF-8.
 TEST(LocaleTest, ButtonLabelsAreTheSameLettersUnderACjkLocale) {
-  if (access("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", R_OK) != 0)
-    GTEST_SKIP() << "no CJK fallback font here (fonts-droid-fallback)";
+  ASSERT_EQ(access("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", R_OK), 0)
+      << "no CJK fallback font here: tools/install-deps.sh --tests installs fonts-droid-fallback";
   const std::vector<unsigned char> plain = ChoiceButtonPixels("C.UTF-8");
   ASSERT_FALSE(plain.empty()) << "the game did not show its window";
   for (const char *lang : {"ja_JP.UTF-8", "zh_CN.UTF-8"}) {

@@ -41,6 +41,9 @@ for option in "$@"; do
     # The pictures in docs/ and the manual against the game (docs_pictures_test.sh): the
     # screenshots retaken with xdotool and ImageMagick, the manual rebuilt as --docs does.
     packages+=(imagemagick xdotool groff poppler-utils img2pdf ghostscript)
+    # A CJK fallback font, as printing set-ups have it: under a Japanese or Chinese locale
+    # fontconfig's default face is then one with no Latin letters (the locale test).
+    packages+=(fonts-droid-fallback)
     ;;
   # With a screen reader on, too: the accessibility desktop the screen-reader tests use.
   --bench) packages+=(libx11-dev libxtst-dev xvfb dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas orca speech-dispatcher speech-dispatcher-espeak-ng procps) ;;
