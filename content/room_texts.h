@@ -100,7 +100,7 @@ inline constexpr char kRoomText11[] =
 // frequency
 inline constexpr char kRoomText12[] =
     R"~(  You do not need to silence the radio, only to retune it. The receivers in those other parcels were each set once, by hand, to match this case, and nobody will be turning them tonight; this wheel is the easiest thing in the box to change, and anywhere but where it points now will do.
-  You put the tip of one finger to its rim. It will not budge, and for a moment you fear it has been glued. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch and on around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it shines on as if nothing had happened.
+  You put the tip of one finger to its rim. It will not budge, and for a moment you fear it was locked on purpose. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch and on around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it shines on as if nothing had happened.
 )~";
 
 // Section 13 (about 997 characters): losing: tearing out the battery wires; a hidden second battery
