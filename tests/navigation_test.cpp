@@ -202,7 +202,7 @@ TEST_F(NavigationTest, EveryOptionOpensThePassageThatCarriesItOut) {
       {17, "Cut a small hole in the side of the box with the knife and look in",
        "You leave the taped flaps alone;"},
       {17, "Carry the box into the apartment and look at it under the kitchen lamp",
-       "The bulb in the corridor is"},
+       "The kitchen table has a good"},
       {20, "Answer that you have restarted fewer than four times: run for the street",
        "The right-hand door of the"},
       {20, "Answer that you have restarted four or more times: run for the street",
