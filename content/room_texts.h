@@ -128,7 +128,7 @@ inline constexpr char kRoomText15[] =
 // dial; about a minute left
 inline constexpr char kRoomText16[] =
     R"~(  The battery wires can wait. You lean over the little black case. Up close there is more to it than the wires you traced from the pack: two more, thin and silver, run from the top of the case to the copper loop that circles the walls, and carry whatever it sends out of the box and across the city. On its face is a knurled tuning wheel with a scale of numbers beside it, and a white scratch marks the setting it has been turned to.
-  Every bomb in the city tuned to that setting hangs on a single shout from this case and goes off the instant it hears one. Stop the shout, or send it where no one is listening, and the others stay asleep.
+  Every bomb in the city tuned to that setting, in every cellar and attic where one waits, hangs on a single shout from this case and goes off the instant it hears one. Stop the shout, or send it where no one is listening, and the others stay asleep.
   Or the letter is a bluff, a lie to keep you kneeling here to the last, and this is the only bomb there is. Someone who hands out bombs before dawn owes you no truth.
   A glance back at the panel: 1:03. One minute, and a handful of seconds over: time enough to do one thing, and none at all to take it back.
 )~";
@@ -168,9 +168,9 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display keeps counting, the hum goes on, the green light glows. The transmitter will have its say at zero all the same, but on a channel that no receiver in the city can hear.
+    R"~(  The box does not go off in your face. The display counts on and the green light glows. The transmitter will have its say at zero all the same, but on a channel that no receiver in the city can hear.
   Less than a minute shows on the display, and four floors lie between you and the street. You scramble to your feet and run for the stairs.
-  On the first flight down, just above the fourth-floor landing, you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and take the rest of the stairs three at a time, the bells hammering at you all the way down. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
+  On the first flight down, just above the fourth-floor landing, you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and take the rest of the stairs three at a time, bells hammering all the way down. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 21 (about 257 characters): the wires from the control board to the timer; which pair to
@@ -206,8 +206,8 @@ inline constexpr char kRoomText24[] =
 // Section 25 (about 842 characters): under the wrapping: a countdown display and three switches
 // marked reset, on/off and disarm
 inline constexpr char kRoomText25[] =
-    R"~(  You run the box-knife along the tape on the top flaps, holding the blade shallow so that it does not reach past the cardboard. The flaps fall open. Inside, the box is packed to the brim with something wrapped in silver foil, and set into the top of it, tilted up toward you, is a small black panel.
-  A red display glows in the panel: 3:52. As you watch, it becomes 3:51, then 3:50. Under it are three push switches in a row, each with a neat label of white tape: RESET, ON/OFF, DISARM.
+    R"~(  You run the box-knife along the tape on the top flaps, holding the blade shallow so that it does not reach past the cardboard. The flaps fall open, and a faint warmth rises from inside. Within, the box is packed to the brim with something wrapped in silver foil, and set into the top of it, tilted up toward you, is a small black panel.
+  A red display of tiny dots glows in the panel: 3:52. As you watch, it becomes 3:51, then 3:50. Under it are three push switches in a row, each with a neat label of white tape: RESET, ON/OFF, DISARM.
   It looks almost too easy, drawn up like a contract with the small print left off. The foil around the panel is crimped by hand, and where it lifts at one corner you glimpse colored wire beneath. A label is only a promise, and whatever keeps it, or breaks it, is wired up out of sight.
 )~";
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <queue>
 #include <set>
 #include <string>
@@ -170,9 +171,17 @@ TEST(ContentTest, LosingRoomsOfferOnlyTheRestart) {
 }
 
 TEST(ContentTest, TextsFollowTheBooksConventions) {
+  // Each passage's length as the book was planned, room by room: an edit keeps within 5 % of it.
+  constexpr size_t kPlannedLength[] = {
+      2023, 1561, 581,  679, 583, 509, 484, 981,  1734, 988, 475,  672, 997,  649, 485,
+      1018, 2348, 1824, 637, 785, 257, 640, 1032, 743,  842, 1456, 536, 1019, 480, 539,
+  };
+  static_assert(std::size(kPlannedLength) == content::kRoomCount, "a planned length per room");
   for (const auto &r : kRoomTable) {
     SCOPED_TRACE("room " + std::to_string(r.id));
     const std::string t = r.desc;
+    EXPECT_TRUE(Within5Percent(t.size(), kPlannedLength[r.id - 1]))
+        << t.size() << " characters, planned " << kPlannedLength[r.id - 1];
     // A passage is a page of the book: long enough to tell something, short enough to read in
     // the pane without losing the buttons, and never cut off in mid-sentence.
     EXPECT_GE(t.size(), 200u);
