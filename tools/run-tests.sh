@@ -17,10 +17,10 @@ jobs="$(nproc)"
 started=$SECONDS
 took() { echo "   ($((SECONDS - started)) s)"; started=$SECONDS; }
 
-# build PRESET WHAT, then tests PRESET [LOG]: one stage each.
+# build PRESET WHAT [TARGET...], then tests PRESET [LOG]: one stage each.
 build() {
   echo "== $2"
-  build_preset "$1"
+  build_preset "$1" "${@:3}"
   took
 }
 tests() {
@@ -60,7 +60,8 @@ if compgen -G "$reports/*" >/dev/null; then
 fi
 [[ $failed -eq 0 ]] || exit 1
 
-build fuzz "fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan, the whole tree, warnings are errors)"
+build fuzz "fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan; the fuzzer, the game and its module, warnings are errors)" \
+  fuzz_picture qorvane qorvane-a11y
 echo "== fuzz: picture loader for ${QORVANE_FUZZ_SECONDS:-60} s"
 ctest --preset fuzz -V >build-fuzz/fuzz.log 2>&1 || {
   tail -n 80 build-fuzz/fuzz.log
