@@ -15,7 +15,7 @@ inline constexpr char kRoomText01[] =
   On the mat stands a parcel. It is a cardboard box about the size of a small suitcase, wrapped in brown paper and tied with string. There is no stamp, no postmark, no courier's label. A white envelope is taped flat to the top, and your name is typed across it in capitals. Beside the envelope, laid out neatly, are a pair of red-handled wire cutters and a box-knife with its blade out.
   Tools like these are not left by accident. The parcel is meant to be opened, and you are meant to be the one who opens it.
   You kneel beside it and play the flashlight over the paper. No wires show, no grease stains, no smell of almonds. The box does not tick, but that tells you nothing; nothing built in the last twenty years ticks. The bomb squad is forty minutes away at this time of night, and whoever knocked knew that too.
-  You slip the cutters and the knife into your pocket. Then you look again at the envelope with your name on it. It may tell you what you are up against. Carefully, with two fingers, you begin to lift it from the box.
+  You fold the blade away and slip the cutters and the knife into your pocket. Then you look again at the envelope with your name on it. It may tell you what you are up against. Carefully, with two fingers, you begin to lift it from the box.
 )~";
 
 // Section 2 (about 1561 characters): under the foil: the explosive, the battery pack, the control
@@ -24,7 +24,7 @@ inline constexpr char kRoomText02[] =
     R"~(  You leave the switches alone and work a thumbnail under the edge of the foil. It peels back in stiff, crackling strips, and the device lies open in front of you like the works of a watch.
   Most of the box is taken up by the explosive itself: pale gray blocks, stacked close and strapped with tape. A detonator, a slim metal tube, is pushed into the nearest block. To the left sits the battery pack, six cells taped together in a plastic housing, with a fat twisted bundle of wires coming out of it. In the middle is the control board, green and studded with chips, and from the back of the switch panel a row of thin wires runs down to it, two from each switch.
   In the far corner, glued to the side of the box, is something no one needs in a bomb meant for a single apartment: a radio transmitter in a black case no bigger than a pack of cigarettes, with a loop antenna of copper wire coiled around the inside walls. A tiny green pilot light burns on it. This is the voice the letter spoke of, the one the other bombs are waiting to hear.
-  The display on the panel reads 3:04. About three minutes. Your hands are steady, which surprises you. You have the cutters, the box-knife and a dozen ways to be wrong. You could cut the switch wires where they run into the control board and stop the clock. You could smash the board itself. You could take a closer look at the battery pack first. The letter warned you off the radio, but letters can lie. Or you could pick the whole thing up and get it out of the building.
+  The display on the panel reads 3:04. Your hands are steady, which surprises you. You have the cutters, the box-knife and a dozen ways to be wrong. You could cut the switch wires where they run into the control board and stop the clock. You could smash the board itself. You could take a closer look at the battery pack first. The letter warned you off the radio, but letters can lie. Or you could pick the whole thing up and get it out of the building.
 )~";
 
 // Section 3 (about 581 characters): the player gives up and runs for the stairs with less than a
@@ -73,7 +73,7 @@ inline constexpr char kRoomText08[] =
 // Section 9 (about 1734 characters): ending: the player escapes and the other bombs in the city
 // stay silent
 inline constexpr char kRoomText09[] =
-    R"~(  The right-hand door of the front entrance swings wide at the first push, its latch for once forgetting to catch, and the cold air hits your face. You cross the street into the park at a dead run without looking back, and so the blast, when it comes, is only a shove between your shoulders and a roar that fills the sky, and behind you the long, glittering crash of windows coming down into the street.
+    R"~(  The right-hand door of the front entrance swings wide at the first push, and the cold air hits your face. You cross the street into the park at a dead run without looking back, and so the blast, when it comes, is only a shove between your shoulders and a roar that fills the sky, and behind you the long, glittering crash of windows coming down into the street.
   You stop in the middle of the wet grass and turn. Smoke boils out of a ragged hole high in the brick, and the floors below still stand. Then you look past the roof, out over the city. This is the moment the letter promised. You count the seconds in your head. Ten. Thirty. Sixty. A bus changes gear. A shop shutter rattles up. Far to the north the first sun strikes a high window and turns it gold. No smoke climbs over any other roof.
   By seven the park is full of squad cars. By noon the duty officer has told you the rest, on a bench beside you with two paper cups of coffee going cold between you. Every squad in the city went out at dawn, through every place where people sleep in numbers. They found two more parcels, one in the basement of a hospital, one under the stairs of a night shelter. Neither had a clock. Each had a small radio receiver wired to its detonator, still listening for an order that never reached it, when the squads carried it out into the daylight and made it safe. She tells it flatly, the way she reads out the morning's reports, and only at the very end does her voice catch.
   Your apartment is gone, and everything in it. You spend the afternoon in borrowed clothes, signing statements you do not read. Out in the streets the day goes on like any other, and the city never learns how close it came.
@@ -84,7 +84,7 @@ inline constexpr char kRoomText09[] =
 // Section 10 (about 988 characters): the player decides to carry the bomb to the dumpsters in the
 // alley by the park
 inline constexpr char kRoomText10[] =
-    R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, in the brick alley at the near corner of the park, stand the big steel dumpsters where the block's trash goes. They are thick-walled, and your neighbors will gather under the trees at the far end, well out of reach.
+    R"~(  You cannot disarm what you do not understand, and you do not understand this. But you know what a blast does in a stairwell of brick and concrete, and what it does in the open air. Across the street, in the brick alley at the near corner of the park, stand the big steel dumpsters where the block's trash goes. They are thick-walled, and your neighbors have gathered under the trees at the far end, well out of reach.
   If you can get the box down the stairs and into that alley in under three minutes, the dumpsters will swallow most of the blast and the building will stand. You do not think about the radio, or about the letter's other bombs. One thing at a time.
   You fold the flaps of the box shut over the wiring, push the cutters into your pocket and bring one foot up under you, square in front of it. You take it by its bottom corners the way you would lift a heavy crate, keep your back straight, and take a breath.
   Four floors down. Across the road. Into the alley. You set your jaw, and lift.
@@ -99,14 +99,14 @@ inline constexpr char kRoomText11[] =
 // Section 12 (about 672 characters): the player turns the transmitter's tuning wheel to change its
 // frequency
 inline constexpr char kRoomText12[] =
-    R"~(  You do not need to silence the radio, only to retune it. The receivers in those other parcels were each set once, by hand, to match this case, and nobody will be turning them tonight; this wheel is the easiest thing in the box to change, and anywhere but where it points now will do.
+    R"~(  You do not need to silence the radio, only to retune it. The receivers in those other parcels were each set once, by hand, to match this case, and nobody will be turning them tonight; this wheel is the easiest thing in the box to change, and nothing else in it needs touching.
   You put the tip of one finger to its rim. It will not budge, and for a moment you fear it was locked on purpose. Then it gives with a gritty crunch, and you turn it slowly, notch by notch, away from the scratch and on around until it stops hard against its end. The green light flickers once, and you stop breathing. Then it shines on as if nothing had happened.
 )~";
 
 // Section 13 (about 997 characters): losing: tearing out the battery wires; a hidden second battery
 // fires
 inline constexpr char kRoomText13[] =
-    R"~(  The pack is all that keeps the board alive, and the board is all that can fire the detonator. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
+    R"~(  You know now where the bomb draws its strength from, and that is where you strike. You take the twisted bundle in your fist where it leaves the battery housing, brace your other hand against the box, and tear. The wires come away with a rip of solder and plastic, leaving a row of bare, empty terminals.
   The display goes dark. The hum stops. You sit back on your heels, and for two or three seconds the only sound is the fire bells, still ringing through the building. The clock is dead. You have done it, and your hands only start to shake now that it is over.
   Then, from deep between the gray blocks, a new light shows. It is small and amber, and it was not there before. You pry two blocks apart with clumsy fingers and find a second battery, flat as a playing card, tucked beneath the explosive and wired to its own little switch. The builder expected someone to go for the obvious pack. The second battery was simply waiting for the first one to die.
   Its switch closes while you are still looking at it.
@@ -168,9 +168,9 @@ inline constexpr char kRoomText19[] =
 // Section 20 (about 785 characters): the bomb stays quiet after the retuning; the player runs for
 // the stairs
 inline constexpr char kRoomText20[] =
-    R"~(  The box does not go off in your face. The display counts on and the green light glows. The transmitter will have its say at zero all the same, but on a channel that no receiver in the city can hear.
+    R"~(  The box does not go off in your face. The display counts on as before. The transmitter will have its say at zero all the same, but on a channel that no receiver in the city can hear.
   Less than a minute shows on the display, and four floors lie between you and the street. You scramble to your feet and run for the stairs.
-  On the first flight down, just above the fourth-floor landing, you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and take the rest of the stairs three at a time, bells hammering all the way down. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
+  On the flight that runs down to the fourth-floor landing, you nearly fall over a pink slipper that Mrs. Okafor lost on her way out. You kick it aside and take the rest of the stairs three at a time, bells hammering all the way down. Everything a person could do upstairs, you have done. What waits at the bottom was settled long ago, on the pages where you fell. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 21 (about 257 characters): the wires from the control board to the timer; which pair to
@@ -231,10 +231,10 @@ inline constexpr char kRoomText27[] =
 // Section 28 (about 1019 characters): the antenna leads are cut and the bomb stays quiet; the
 // player runs for the stairs
 inline constexpr char kRoomText28[] =
-    R"~(  The letter called the radio the last thing to touch, and that makes it the first. You let the case be, tuning wheel and all, and put the cutters to the two leads of its antenna. The first one parts without a sound, and the green light does not so much as waver. You cut the second, and wait.
-  The box goes on humming. The order is still in there, waiting for the display to reach zero, and the transmitter will give it on time. But whatever it says now, it will say to the inside of a cardboard box.
+    R"~(  Every order this box gives has to leave it by air. You do not touch the case itself, but put the cutters to the two leads of its antenna. The first one parts without a sound, and the green light does not so much as waver. You cut the second, and wait, the cutters still open in your hand.
+  The box goes on humming to itself. The order is still in there, waiting for the display to reach zero, and the transmitter will give it on time. But whatever it says now, it will say to the inside of a cardboard box.
   You cannot stop this bomb, but it can take no other down with it now. You pocket the cutters and go.
-  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face lifted toward your floor. Two more flights, and only the front doors stand between you and the street. Whether they let you through depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
+  The stairwell throws the bells back at you from every wall. From the third-floor window you see the crowd in the park, every face lifted toward your floor. Two more floors, and only the front doors stand between you and the street. Whether they let you through depends on how you got here. Be honest: how many times have you had to restart this story before reaching this page?
 )~";
 
 // Section 29 (about 480 characters): losing: the disarm switch's wires are cut
