@@ -8,7 +8,10 @@
 # remove --purge (tools/release/deb-root-check.sh). Needs root, for the fresh roots. Works from any
 # directory.
 #
-#   tools/release/check-deb.sh [bookworm|trixie]    (default bookworm: Debian 12; trixie: Debian 13)
+#   tools/release/check-deb.sh [bookworm|trixie] [--no-deps-check]
+#       (default bookworm: Debian 12; trixie: Debian 13). --no-deps-check leaves out the root that
+#       starts without build-essential: CI runs that check on one release, as the names it checks
+#       are the same on both.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 cd "$top"
@@ -18,12 +21,16 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 release="${1:-bookworm}"
+deps_check=1
+[[ ${2:-} == --no-deps-check ]] && deps_check=0
 echo "==== the package for $release, built from the committed tree (git archive HEAD)"
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
 # First what tools/release/build-deb.sh installs, in a root that starts without build-essential.
-tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-deps-check.sh
+if [[ $deps_check -eq 1 ]]; then
+  tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-deps-check.sh
+fi
 tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }
