@@ -18,7 +18,7 @@ inline constexpr TLossRow kLossTable[] = {
     {4, "side wire cut"},    {5, "second detonator"},  {6, "disarm pressed"},
     {7, "reset wires cut"},  {11, "reset pressed"},    {13, "second battery"},
     {14, "board smashed"},   {15, "on/off wires cut"}, {19, "cutters jam"},
-    {22, "box picked up"},  {24, "radio power cut"},  {26, "front doors stuck"},
+    {22, "box picked up"},   {24, "radio power cut"},  {26, "front doors stuck"},
     {27, "lifted to carry"}, {29, "disarm wires cut"}, {30, "on/off pressed"},
 };
 
