@@ -186,6 +186,8 @@ TEST_P(ScaleTest, ZoomKeysDoNothing) {
 TEST_P(ScaleTest, ManyMovesTakeNoMoreMemoryThanTheFirstFew) {
   if (GetParam() < 2.0)
     GTEST_SKIP() << "the pictures at this factor are too small to tell from the heap's noise";
+  if (qtest::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak grows by design";
   auto round = [] {
     for (const char *label : {"Continue the adventure...",
                               "Cut a small hole in the side of the box with the knife and look in",
