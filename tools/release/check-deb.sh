@@ -27,11 +27,27 @@ echo "==== the package for $release, built from the committed tree (git archive 
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
-# First what tools/release/build-deb.sh installs, in a root that starts without build-essential.
+# What tools/release/build-deb.sh installs, in a root that starts without build-essential, beside
+# the build's own root: both wait mostly on apt. Its report follows the build's.
+deps=""
 if [[ $deps_check -eq 1 ]]; then
-  tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-deps-check.sh
+  mkdir -p "$tmp/deps"
+  chmod 755 "$tmp/deps"
+  cp -a "$tmp/build/." "$tmp/deps/"
+  tools/release/fresh-root.sh --release "$release" run "$tmp/deps" \
+    bash tools/release/deb-deps-check.sh >"$tmp/deps.log" 2>&1 &
+  deps=$!
 fi
-tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh
+built=0
+tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh ||
+  built=$?
+if [[ -n $deps ]]; then
+  deps_status=0
+  wait "$deps" || deps_status=$?
+  cat "$tmp/deps.log"
+  [[ $deps_status -eq 0 ]] || exit "$deps_status"
+fi
+[[ $built -eq 0 ]] || exit "$built"
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }
 deb="${debs[0]}"

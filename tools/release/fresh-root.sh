@@ -136,7 +136,7 @@ make_base() {
   mkdir -p "$cache"
   command -v debootstrap >/dev/null || {
     say "installing debootstrap"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends debootstrap >/dev/null ||
       die "could not install debootstrap (apt-get install debootstrap)"
   }
   new="$cache/$release.new.$$" # global: the exit trap removes it
