@@ -57,6 +57,26 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
     bash "$nosudo/install-deps.sh" --package >"$scratch/out" 2>&1
   check "install-deps --package names build-essential" 1 "apt-get install .* build-essential " \
     "$scratch/out" $?
+  # ... and every build dependency debian/control declares, or one of its alternatives
+  # (debhelper-compat is debhelper's).
+  named=" $(sed -n 's/.*apt-get install //p' "$scratch/out" | tr '|' ' ') "
+  unmet=$(perl -0ne 'print "$1\n" if /^Build-Depends:(.*?)\n(?=\S)/ms' "$src/debian/control" |
+    tr -d '\n' | tr ',' '\n' | sed -e 's/([^)]*)//g' -e 's/<[^>]*>//g' -e 's/debhelper-compat/debhelper/' |
+    while read -r relation; do
+      [[ -n ${relation// /} ]] || continue
+      found=0
+      for alternative in ${relation//|/ }; do
+        [[ $named == *" $alternative "* ]] && found=1
+      done
+      [[ $found -eq 1 ]] || echo "$relation"
+    done)
+  if [[ -z $unmet ]]; then
+    echo "it names every build dependency" >"$scratch/unmet"
+  else
+    cat "$scratch/out" >"$scratch/unmet"
+    echo "build dependencies in debian/control that it does not name: $unmet" >>"$scratch/unmet"
+  fi
+  check "install-deps --package names every build dependency" 0 "^it names every" "$scratch/unmet" 0
 fi
 
 # 3. apt-get cannot reach the archive: its words are shown, then one line each from the scripts.

@@ -28,7 +28,7 @@ fltk=$(pick_fltk)
 # Every name below exists on both releases; the test command's compositor stage needs FLTK 1.4.
 # libatk-bridge2.0-dev: the screen-reader module, which the game loads only when the desktop's
 # accessibility switch is on.
-packages=(g++ cmake make pkg-config libjpeg-dev libfontconfig-dev libxft-dev fonts-dejavu-core libatk-bridge2.0-dev)
+packages=(g++ cmake make pkgconf libjpeg-dev libfontconfig-dev libxft-dev fonts-dejavu-core libatk-bridge2.0-dev)
 tests=0
 for option in "$@"; do
   case "$option" in

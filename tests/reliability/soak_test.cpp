@@ -49,6 +49,8 @@ constexpr long kRssSlackKb = 1024;
 // click takes a few event round trips.
 constexpr int kFixedPerMille = 20;
 constexpr int kClickPerMille = 5;
+// The window is drawn after every this many presses; every press is still checked.
+constexpr long kDrawEvery = 4;
 
 // The extra rows added before the loop, so that Take, Examine, Ask and Use get pressed too.
 constexpr int kKeyId = 20;
@@ -388,7 +390,13 @@ TEST_F(SoakTest, RandomPressesKeepColumnRoomAndPaneSound) {
       ++clicks;
     } else {
       pressed->do_callback();
-      Fl::check(); // runs the deferred deletions and redraws, as the event loop would
+      // The event loop's work after a press: the deferred deletions always, the drawing after
+      // every fourth press (a click and a restart draw too). Drawing is most of a press's time,
+      // 60% under FLTK 1.4's cairo and pango.
+      if (i % kDrawEvery == 0)
+        Fl::check();
+      else
+        Fl::do_widget_deletion();
     }
 
     const TSnapshot after = TSnapshot::Take();

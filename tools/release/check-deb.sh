@@ -10,8 +10,8 @@
 #
 #   tools/release/check-deb.sh [bookworm|trixie] [--no-deps-check]
 #       (default bookworm: Debian 12; trixie: Debian 13). --no-deps-check leaves out the root that
-#       starts without build-essential: CI runs that check on one release, as the names it checks
-#       are the same on both.
+#       starts without build-essential. CI leaves it out: its test suite checks that the names
+#       install-deps.sh --package installs cover debian/control's build dependencies.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 cd "$top"
@@ -27,27 +27,11 @@ echo "==== the package for $release, built from the committed tree (git archive 
 mkdir -p "$tmp/build"
 chmod 755 "$tmp/build"
 git archive HEAD | tar -x -C "$tmp/build"
-# What tools/release/build-deb.sh installs, in a root that starts without build-essential, beside
-# the build's own root: both wait mostly on apt. Its report follows the build's.
-deps=""
+# First what tools/release/build-deb.sh installs, in a root that starts without build-essential.
 if [[ $deps_check -eq 1 ]]; then
-  mkdir -p "$tmp/deps"
-  chmod 755 "$tmp/deps"
-  cp -a "$tmp/build/." "$tmp/deps/"
-  tools/release/fresh-root.sh --release "$release" run "$tmp/deps" \
-    bash tools/release/deb-deps-check.sh >"$tmp/deps.log" 2>&1 &
-  deps=$!
+  tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-deps-check.sh
 fi
-built=0
-tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh ||
-  built=$?
-if [[ -n $deps ]]; then
-  deps_status=0
-  wait "$deps" || deps_status=$?
-  cat "$tmp/deps.log"
-  [[ $deps_status -eq 0 ]] || exit "$deps_status"
-fi
-[[ $built -eq 0 ]] || exit "$built"
+tools/release/fresh-root.sh --release "$release" run "$tmp/build" bash tools/release/deb-build-check.sh
 debs=("$tmp"/build/out/qorvane_*_amd64.deb)
 [[ -f ${debs[0]} ]] || { echo "check-deb: the $release root made no package" >&2; exit 1; }
 deb="${debs[0]}"

@@ -14,9 +14,9 @@
 # machine's apt configuration (a proxy, say) is copied in. It is cached in $QORVANE_ROOT_CACHE
 # (default /var/cache/qorvane/fresh-root) and made again when it is older than a week or broken.
 # Each run works on its own copy, mounts /proc, /dev and /sys into it, and unmounts and removes it
-# again however the run ends. The packages apt downloads in a copy are kept beside the base root
-# (RELEASE-debs) for the next copies, until the base root is made again. The exit status is
-# COMMAND's. Needs root.
+# again however the run ends. In a copy man-db does not index the manual pages after each install.
+# The packages apt downloads in a copy are kept beside the base root (RELEASE-debs) for the next
+# copies, until the base root is made again. The exit status is COMMAND's. Needs root.
 set -euo pipefail
 
 release=bookworm
@@ -197,6 +197,9 @@ run_in_copy() {
   mkdir -p "$root/src"
   cp -a "$src/." "$root/src/"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+  # man-db indexes every manual page again after each install that brings one: seconds of work
+  # each time, which no check here reads.
+  echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   mount --make-rslave "$root/dev"
