@@ -647,6 +647,12 @@ std::string TMutter::Start(int scale) {
     return "the session bus did not start: " + why + "\n" + Logs();
   }
   pipewire_ = StartLogged({pipewire}, dir, dir + "/pipewire.log");
+  // WirePlumber ends at once, with "Failed to connect to PipeWire", when it comes before
+  // PipeWire's socket; without it no screen-cast frame ever arrives.
+  for (int i = 0; i < 250 && pipewire_->Running() && !fs::exists(dir + "/pipewire-0"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!fs::exists(dir + "/pipewire-0"))
+    return "PipeWire did not open its socket\n" + Logs();
   wireplumber_ = StartLogged({wireplumber}, dir, dir + "/wireplumber.log");
   const std::string size =
       std::to_string(kOutputW * scale) + "x" + std::to_string(kOutputH * scale);
@@ -662,6 +668,8 @@ std::string TMutter::Start(int scale) {
   }
   if (!up)
     return "mutter did not come up with its virtual monitor\n" + Logs();
+  if (!wireplumber_->Running())
+    return "WirePlumber ended\n" + Logs();
   setenv("WAYLAND_DISPLAY", "wayland-mutter", 1);
   connector_ = monitor.connector;
   return monitor.scale == scale ? "" : SetScale(scale);
