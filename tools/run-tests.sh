@@ -44,7 +44,7 @@ if [[ -x build/tests/wayland_test ]]; then
   took
 fi
 
-build asan "sanitizers: build (asan preset: ASan + UBSan, Debug, warnings are errors)"
+build asan "sanitizers: build (asan preset: clang, ASan + UBSan, Debug, warnings are errors)"
 echo "== sanitizers: tests (the soak scaled down, the leak canary)"
 # Reports also go to files, so one from any process (a forked child too) fails the stage.
 reports="$top/build-asan/sanitizer-reports"
@@ -60,8 +60,7 @@ if compgen -G "$reports/*" >/dev/null; then
 fi
 [[ $failed -eq 0 ]] || exit 1
 
-build fuzz "fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan; the fuzzer, the game and its module, warnings are errors)" \
-  fuzz_picture qorvane qorvane-a11y
+build fuzz "fuzz: build (fuzz preset: clang, libFuzzer + ASan + UBSan, warnings are errors)" fuzz_picture
 echo "== fuzz: picture loader for ${QORVANE_FUZZ_SECONDS:-60} s"
 ctest --preset fuzz -V >build-fuzz/fuzz.log 2>&1 || {
   tail -n 80 build-fuzz/fuzz.log
