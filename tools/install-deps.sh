@@ -34,7 +34,9 @@ for option in "$@"; do
   case "$option" in
   --tests)
     tests=1
-    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev valgrind libfuse3-dev fuse3)
+    # clang builds the sanitizer and fuzz stages; its sanitizers name a report's lines through
+    # llvm-symbolizer (package llvm), without which every report also carries a warning.
+    packages+=(libgtest-dev libxtst-dev xvfb clang libclang-rt-dev llvm valgrind libfuse3-dev fuse3)
     # The screen-reader tests: a private accessibility desktop (its settings read from a key
     # file), the tree read with pyatspi, and Orca speaking through speech-dispatcher's espeak-ng.
     packages+=(dbus-daemon dbus-bin at-spi2-core gsettings-desktop-schemas python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng procps)
